@@ -1,7 +1,6 @@
 // Wall and monotonic clocks with a test offset shared by both.
 #include "platform/clock.hpp"
 
-#include <cmath>
 #include <ctime>
 
 namespace platform {
@@ -20,12 +19,21 @@ mono_time mono_now() {
            std::chrono::duration_cast<std::chrono::steady_clock::duration>(test_offset);
 }
 
+std::int64_t nanoseconds_since(wall_time start) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(wall_now() - start).count();
+}
+
 double seconds_since(wall_time start) {
     return std::chrono::duration<double>(wall_now() - start).count();
 }
 
-std::int64_t whole_seconds(double seconds) {
-    return static_cast<std::int64_t>(std::round(seconds));  // halves away from zero
+std::int32_t whole_seconds(std::int64_t nanoseconds) {
+    constexpr std::int64_t per_second = 1'000'000'000;
+    std::int64_t whole = nanoseconds / per_second;  // truncates toward zero
+    const std::int64_t rest = nanoseconds - whole * per_second;
+    const std::int64_t magnitude = rest < 0 ? -rest : rest;
+    if (2 * magnitude >= per_second) whole += nanoseconds >= 0 ? 1 : -1;
+    return static_cast<std::int32_t>(whole);
 }
 
 local_date local_now() {

@@ -14,11 +14,14 @@ using mono_time = std::chrono::steady_clock::time_point;
 wall_time wall_now();
 mono_time mono_now();
 
+// Nanoseconds from start to now on the wall clock.
+std::int64_t nanoseconds_since(wall_time start);
 // Seconds from start to now on the wall clock, with sub-second resolution.
 double seconds_since(wall_time start);
 
-// Whole seconds of an elapsed time: rounded to nearest, halves away from zero.
-std::int64_t whole_seconds(double seconds);
+// Whole seconds of an elapsed time in nanoseconds: rounded to the nearest
+// second, halves away from zero.
+std::int32_t whole_seconds(std::int64_t nanoseconds);
 
 struct local_date {
     int year;        // e.g. 2026

@@ -7,8 +7,9 @@
 namespace {
 
 TEST(Clock, WholeSecondsRoundsHalvesAwayFromZero) {
-    const struct { double in; std::int64_t out; } cases[] = {
-        {0.0, 0}, {0.49, 0}, {0.5, 1}, {1.5, 2}, {2.4999, 2}, {-0.5, -1}, {-1.2, -1}};
+    const struct { std::int64_t in; std::int32_t out; } cases[] = {
+        {0, 0},           {499'999'999, 0},    {500'000'000, 1},   {1'499'999'999, 1},
+        {1'500'000'000, 2}, {-500'000'000, -1}, {-1'200'000'000, -1}, {-1'500'000'000, -2}};
     for (const auto& c : cases) EXPECT_EQ(platform::whole_seconds(c.in), c.out) << c.in;
 }
 
