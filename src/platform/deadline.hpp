@@ -27,6 +27,9 @@ void cancellation_point();
 namespace testing {
 // Makes the armed deadline count as passed at once.
 void expire_deadline();
+// Makes the deadline pass at the n-th cancellation point from now (n >= 1),
+// whichever iteration it falls in; 0 turns this off.
+void expire_at_cancellation_point(int n);
 }  // namespace testing
 
 }  // namespace platform

@@ -42,4 +42,19 @@ TEST(Deadline, PassesOnlyWhenArmedAndDue) {
     EXPECT_FALSE(platform::deadline_passed());
 }
 
+TEST(Deadline, ExpiresAtTheChosenCancellationPoint) {
+    platform::arm_deadline(std::chrono::seconds(10));
+    platform::testing::expire_at_cancellation_point(3);
+    EXPECT_NO_THROW(platform::cancellation_point());
+    platform::disarm_deadline();  // points pass on across iterations
+    platform::arm_deadline(std::chrono::seconds(10));
+    EXPECT_NO_THROW(platform::cancellation_point());
+    EXPECT_THROW(platform::cancellation_point(), platform::deadline_expired);
+    EXPECT_TRUE(platform::deadline_passed());
+    platform::disarm_deadline();
+    platform::arm_deadline(std::chrono::seconds(10));
+    EXPECT_NO_THROW(platform::cancellation_point());
+    platform::disarm_deadline();
+}
+
 }  // namespace
