@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the engine twice (optimised, and Debug with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test in both builds.
+# UndefinedBehaviorSanitizer), runs every test in both builds, then plays the
+# optimised engine against fairymax under xboard (when those are installed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -16,3 +17,9 @@ run_config() {
 
 run_config build/release -DCMAKE_BUILD_TYPE=Release
 run_config build/sanitize -DCMAKE_BUILD_TYPE=Debug -DGORVINTH_SANITIZE=ON
+
+if [[ -x /usr/games/xboard && -x /usr/games/fairymax ]] && command -v xvfb-run >/dev/null; then
+  scripts/xboard_game.sh build/release/gorvinth build/release/play build/release/xboard-game 2
+else
+  echo "xboard game skipped: needs the Debian packages xboard, fairymax, xvfb and xauth"
+fi
