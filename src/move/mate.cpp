@@ -1,0 +1,72 @@
+// The mate test: the in-check gate, then the side's moves tried kind by kind
+// (pawn, knight, bishop, rook, queen, king) until one leaves the king safe.
+#include "move/mate.hpp"
+
+#include <array>
+
+#include "board/bitboards.hpp"
+#include "board/bitscan.hpp"
+#include "move/generate.hpp"
+#include "move/make.hpp"
+#include "platform/deadline.hpp"
+
+namespace move {
+
+namespace {
+
+// The order in which the kinds are tried.
+constexpr std::array<piece_code, 6> trial_kinds = {
+    bitboards::pawn, bitboards::knight, bitboards::bishop,
+    bitboards::rook, bitboards::queen,  bitboards::king};
+
+// One trial: make in test mode, unmake, and tell whether the move was legal.
+// The unmake always runs first, so the position is as found either way.
+inline bool legal_trial(const search_node& node, square from, square to, color side) {
+    const move_result made = do_move(node, from, to, side, true);
+    undo_move(node, from, to, side, made.captured, made.promoted);
+    return made.legal;
+}
+
+// Tries the targets of one set, lowest first; true at the first legal one.
+inline bool try_targets(const search_node& node, square from, bitboard targets, color side) {
+    while (targets != 0) {
+        const square to = bitscan::first_one(targets);
+        if (legal_trial(node, from, to, side)) return true;
+        targets ^= bitboards::set_mask_i[to];
+    }
+    return false;
+}
+
+}  // namespace
+
+bool gen_moves_local_test_only(const search_node& node, bitboard pieces, piece_code kind,
+                               color side) {
+    while (pieces != 0) {
+        const square from = bitscan::first_one(pieces);
+        pieces ^= bitboards::set_mask_i[from];
+        // Formed once per square: every trial leaves the position as found.
+        const target_sets targets = targets_of(from, kind, side, node.ep_square);
+        if (try_targets(node, from, targets.captures, side)) return true;
+        if (try_targets(node, from, targets.quiet, side)) return true;
+    }
+    return false;
+}
+
+bool checkmated(const search_node& node, color side) {
+    // The trials take exactly 1 or -1, whatever value names Black here.
+    const color mover = side == bitboards::white ? bitboards::white : bitboards::black;
+    if (!is_in_check(mover)) return false;
+
+    const piece_code colour_bit = mover == bitboards::white ? 0 : bitboards::black_bit;
+    for (const piece_code kind : trial_kinds) {
+        const bitboard pieces = *bitboards::all_boards[kind + colour_bit];
+        if (gen_moves_local_test_only(node, pieces, kind, mover)) {
+            // Finding a legal move is where an expired iteration is left.
+            platform::cancellation_point();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace move
