@@ -174,6 +174,7 @@ TEST(SeeSteps, CaptureStepsChooseAndUncover) {
 }
 
 TEST(SeeSteps, TestTakesLowestSquareOfTheKind) {
+    set_up("4k3/8/8/8/8/8/8/4K3 w - - 0 1");  // the single-bit masks
     bitboard used = bit_of(3);
     square found = -1;
     EXPECT_FALSE(eval::see_steps::test(bit_of(10), used, bit_of(11), found));

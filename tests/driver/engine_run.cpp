@@ -1,0 +1,90 @@
+// Process runner for the end-to-end tests of the engine.
+#include "driver/engine_run.hpp"
+
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace engine_run {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path engine_binary = fs::path(GORVINTH_BINARY_DIR) / "gorvinth";
+const fs::path book_maker = fs::path(GORVINTH_BINARY_DIR) / "make_book";
+
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int run_shell(const std::string& command) {
+    const int raw = std::system(command.c_str());
+    if (raw == -1 || !WIFEXITED(raw)) return -1;
+    return WEXITSTATUS(raw);
+}
+
+std::string quoted(const fs::path& p) {
+    std::string text(1, '\'');
+    text.append(p.string());
+    text.push_back('\'');
+    return text;
+}
+
+}  // namespace
+
+work_folder::work_folder() {
+    static std::atomic<int> counter{0};
+    path_ = fs::temp_directory_path() /
+            ("gorvinth-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+}
+
+work_folder::~work_folder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+void make_empty_book(const fs::path& folder) {
+    const std::string command =
+        quoted(book_maker) + " --empty --output " + quoted(folder) + " > /dev/null";
+    if (run_shell(command) != 0) throw std::runtime_error("book maker failed: " + command);
+}
+
+void make_book(const fs::path& folder, const std::string& games) {
+    const fs::path input = folder / "games.txt";
+    std::ofstream(input) << games;
+    const std::string command = quoted(book_maker) + " --output " + quoted(folder) + " " +
+                                quoted(input) + " > /dev/null";
+    if (run_shell(command) != 0) throw std::runtime_error("book maker failed: " + command);
+}
+
+outcome run(const fs::path& folder, const std::string& script) {
+    std::ofstream(folder / "input.txt", std::ios::binary) << script;
+    const std::string command = "cd " + quoted(folder) + " && " + quoted(engine_binary) +
+                                " < input.txt > stdout.txt 2> stderr.txt";
+    outcome result;
+    result.status = run_shell(command);
+    result.out = slurp(folder / "stdout.txt");
+    result.err = slurp(folder / "stderr.txt");
+    result.log = read_lines(folder / "gorvinth_log.txt");
+    return result;
+}
+
+std::vector<std::string> read_lines(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace engine_run

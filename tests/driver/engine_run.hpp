@@ -1,0 +1,42 @@
+// Runs the built engine as a separate process in a fresh temporary folder,
+// feeding it a script on standard input, and collects what it leaves:
+// standard output, standard error, the log lines and the exit status.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine_run {
+
+struct outcome {
+    std::string out;
+    std::string err;
+    std::vector<std::string> log;  // lines of gorvinth_log.txt
+    int status = -1;
+};
+
+// A temporary folder, removed with its contents when the object goes.
+class work_folder {
+public:
+    work_folder();
+    ~work_folder();
+    work_folder(const work_folder&) = delete;
+    work_folder& operator=(const work_folder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Writes an empty book ("book.bin" and "booki.bin") into folder.
+void make_empty_book(const std::filesystem::path& folder);
+// Writes a book made from games (one per line, result then moves).
+void make_book(const std::filesystem::path& folder, const std::string& games);
+
+// Runs the engine in folder with script on standard input.
+outcome run(const std::filesystem::path& folder, const std::string& script);
+
+std::vector<std::string> read_lines(const std::filesystem::path& file);
+
+}  // namespace engine_run

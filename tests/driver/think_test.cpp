@@ -1,0 +1,147 @@
+// Thinking inside the test process: the time rules, the elapsed-time image,
+// and the iteration deadline expiring at each cancellation point in turn,
+// driven through the deadline's test seam instead of real time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "board/bitboards.hpp"
+#include "book/hashbook.hpp"
+#include "driver/driver.hpp"
+#include "driver/engine_run.hpp"
+#include "eval/eval.hpp"
+#include "hash/hash.hpp"
+#include "move/search.hpp"
+#include "platform/deadline.hpp"
+#include "protocol/xboard.hpp"
+
+namespace {
+
+TEST(TimeRule, FollowsTheLevelFields) {
+    const struct {
+        std::int32_t t1, t2, t3, seconds;
+        bool stops;
+    } cases[] = {
+        {40, 5, 0, 1, false},  {40, 5, 0, 2, true},     // 65 / 40 = 1
+        {0, 5, 3, 1, false},   {0, 5, 3, 2, true},      // 3 / 2 = 1
+        {0, 5, 1, 0, false},   {0, 5, 1, 1, true},      // 1 / 2 = 0
+        {40, 5, 3, 1000, false},                        // neither rule
+        {0, 0, 0, 0, false},   {0, 0, 0, 1, true},      // no "level" yet: no division by 0
+        {0, 5, 0, 0, false},   {0, 5, 0, 1, true},      // "level 0 5 0"
+        {-5, 10, 0, 0, true},                           // 130 / -5 = -26
+        {1, 200'000'000, 0, 2'000'000'000, false},      // 13 * t2 does not overflow
+    };
+    for (const auto& c : cases) {
+        xboard::xt1 = c.t1;
+        xboard::xt2 = c.t2;
+        xboard::xt3 = c.t3;
+        EXPECT_EQ(driver::time_rule_stops(c.seconds), c.stops)
+            << c.t1 << " " << c.t2 << " " << c.t3 << " " << c.seconds;
+    }
+    xboard::xt1 = xboard::xt2 = xboard::xt3 = 0;
+}
+
+TEST(ElapsedImage, NineDecimalsAndASign) {
+    const struct {
+        std::int64_t ns;
+        const char* text;
+    } cases[] = {
+        {12'345'678'901, " 12.345678901"},
+        {0, " 0.000000000"},
+        {999'999'999, " 0.999999999"},
+        {-1, "-0.000000001"},
+    };
+    for (const auto& c : cases) {
+        std::size_t length = 0;
+        const auto image = driver::elapsed_image(c.ns, length);
+        EXPECT_EQ(std::string(image.data(), length), c.text);
+    }
+}
+
+// The engine's modules started in the test process, with the log and an
+// empty book in a temporary folder.
+class Thinking : public ::testing::Test {
+protected:
+    engine_run::work_folder folder;
+    driver::driver_state d;
+
+    void SetUp() override {
+        bitboards::start_up();
+        eval::start_up();
+        hash::start_up();
+        xboard::start_up(folder.path());
+        hashbook::start_up();
+        hashbook::save_all(folder.path());
+        driver::start_game(d, folder.path());
+        xboard::xt1 = 0;
+        xboard::xt2 = 0;
+        xboard::xt3 = 0;
+    }
+    void TearDown() override {
+        platform::testing::expire_at_cancellation_point(0);
+        platform::disarm_deadline();
+    }
+
+    std::vector<std::string> log() {
+        xboard::flush_log();
+        return engine_run::read_lines(folder.path() / xboard::log_file_name);
+    }
+};
+
+struct position_copy {
+    bitboards::saved_state state;
+    std::array<piece_code, bitboards::board_squares> board;
+};
+
+position_copy copy_position() {
+    position_copy copy;
+    bitboards::save_state(copy.state);
+    copy.board = bitboards::chess_board;
+    return copy;
+}
+
+bool same_position(const position_copy& a, const position_copy& b) {
+    return std::memcmp(&a.state, &b.state, sizeof a.state) == 0 && a.board == b.board;
+}
+
+TEST_F(Thinking, DeadlineAtEachCancellationPointRestoresThePosition) {
+    // A middlegame with checks on both sides, so that the mate test's
+    // cancellation point is met as well as the root log lines.
+    const char* fen = "r1bqk2r/ppp2ppp/2n2n2/2bpp3/2B1P3/2NP1N2/PPP2PPP/R1BQK2R w KQkq - 0 1";
+    for (int point = 1; point <= 60; point += 3) {
+        ASSERT_TRUE(driver::set_up(d, fen));
+        d.engine_side = d.side;
+        const position_copy before = copy_position();
+        platform::testing::expire_at_cancellation_point(point);
+        driver::think(d);
+        EXPECT_TRUE(same_position(before, copy_position())) << "point " << point;
+        const auto lines = log();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[lines.size() - 3], "Interrupted") << "point " << point;
+        EXPECT_EQ(lines[lines.size() - 2], "End thinking") << "point " << point;
+        if (move::move_from != no_square) {
+            EXPECT_TRUE(driver::is_legal_game_move(d, {move::move_from, move::move_to}))
+                << "point " << point;
+        }
+        EXPECT_NO_THROW(hash::check_hash(d.side)) << "point " << point;
+    }
+}
+
+TEST_F(Thinking, WithoutExpiryThinkingEndsByTheTimeRule) {
+    xboard::xt1 = 0;
+    xboard::xt3 = 0;  // stops after the first iteration of half a second or more
+    ASSERT_TRUE(driver::set_up(d, "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"));
+    d.engine_side = d.side;
+    const position_copy before = copy_position();
+    driver::think(d);
+    EXPECT_TRUE(same_position(before, copy_position()));
+    const auto lines = log();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Interrupted"), 0);
+    EXPECT_TRUE(driver::is_legal_game_move(d, {move::move_from, move::move_to}));
+}
+
+}  // namespace
