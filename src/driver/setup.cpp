@@ -4,8 +4,6 @@
 // rook is not on its home square are cleared.
 #include "driver/driver.hpp"
 
-#include <cctype>
-
 #include "book/hashbook.hpp"
 #include "hash/hash.hpp"
 #include "move/search.hpp"
@@ -14,24 +12,34 @@ namespace driver {
 
 namespace {
 
+constexpr square first_placement_square = 56;  // a8, where a FEN begins
 constexpr int max_pieces_a_side = 16;
+constexpr std::string_view white_letters = "PNBRQK";
+constexpr std::string_view black_letters = "pnbrqk";
 
 struct placement_counts {
     int white_kings = 0, black_kings = 0;
     int white_pieces = 0, black_pieces = 0;
 };
 
-// Counts the pieces of the placement field (the text up to the first blank).
+// Counts the pieces that the FEN reader would place: it walks the placement
+// field (the text up to the first blank) square by square from a8 the same
+// way, and drops every piece that comes after the 64th square.
 placement_counts count_pieces(std::string_view fen) {
     placement_counts counts;
+    square index = first_placement_square;
     for (const char c : fen) {
-        if (c == ' ') break;
-        if (std::isupper(static_cast<unsigned char>(c))) {
+        if (c == ' ' || index < 0) break;
+        if (white_letters.find(c) != std::string_view::npos) {
             ++counts.white_pieces;
             if (c == 'K') ++counts.white_kings;
-        } else if (std::islower(static_cast<unsigned char>(c))) {
+            index = bitboards::inc_ind(index, 1);
+        } else if (black_letters.find(c) != std::string_view::npos) {
             ++counts.black_pieces;
             if (c == 'k') ++counts.black_kings;
+            index = bitboards::inc_ind(index, 1);
+        } else if (c >= '1' && c <= '8') {
+            index = bitboards::inc_ind(index, c - '0');
         }
     }
     return counts;

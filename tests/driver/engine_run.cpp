@@ -80,6 +80,23 @@ outcome run(const fs::path& folder, const std::string& script) {
     return result;
 }
 
+outcome run_into_closed_pipe(const fs::path& folder, const std::string& script) {
+    std::ofstream(folder / "input.txt", std::ios::binary) << script;
+    // The reader ("true") ends at once; the input comes a moment later, so
+    // the engine's first reply meets a pipe without a reader. The engine's
+    // own status is kept in a file, since the pipeline reports the reader's.
+    const std::string command = "cd " + quoted(folder) + " && { sleep 0.3; cat input.txt; } | { " +
+                                quoted(engine_binary) +
+                                " 2> stderr.txt; echo $? > status.txt; } | true";
+    outcome result;
+    run_shell(command);
+    result.err = slurp(folder / "stderr.txt");
+    result.log = read_lines(folder / "gorvinth_log.txt");
+    const std::string status = slurp(folder / "status.txt");
+    result.status = status.empty() ? -1 : std::stoi(status);
+    return result;
+}
+
 std::vector<std::string> read_lines(const fs::path& file) {
     std::vector<std::string> lines;
     std::ifstream in(file);

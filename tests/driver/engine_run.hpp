@@ -37,6 +37,10 @@ void make_book(const std::filesystem::path& folder, const std::string& games);
 // Runs the engine in folder with script on standard input.
 outcome run(const std::filesystem::path& folder, const std::string& script);
 
+// Runs the engine in folder with script on standard input and its standard
+// output into a pipe whose reader has already gone; out stays empty.
+outcome run_into_closed_pipe(const std::filesystem::path& folder, const std::string& script);
+
 std::vector<std::string> read_lines(const std::filesystem::path& file);
 
 }  // namespace engine_run

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <set>
 #include <sstream>
 #include <string>
@@ -89,6 +90,89 @@ TEST_F(EngineSession, ForceModePlaysBothSidesWithoutThinking) {
     EXPECT_TRUE(log_has(o, "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR"));
 }
 
+// The board picture of a position: ranks 8 to 1, a cell of two characters
+// per square (the piece letter or ".", then a blank).
+std::vector<std::string> picture(const std::vector<std::string>& ranks) {
+    std::vector<std::string> lines;
+    for (const std::string& rank : ranks) {
+        std::string line;
+        for (const char c : rank) {
+            line += c;
+            line += ' ';
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+TEST_F(EngineSession, ForceModeLogIsExact) {
+    const outcome o = run("force\nusermove e2e4\nusermove e7e5\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    const auto after_e4 = picture({"rnbqkbnr", "pppppppp", "........", "........", "....P...",
+                                   "........", "PPPP.PPP", "RNBQKBNR"});
+    const auto start = picture({"rnbqkbnr", "pppppppp", "........", "........", "........",
+                                "........", "PPPPPPPP", "RNBQKBNR"});
+    EXPECT_EQ(o.log, joined({{"force", "force", "usermove e2e4", " 12 28", " 1-1TRUE", " 1-1TRUE"},
+                             start,
+                             {"res: 12 28 0", " 0 0FALSE",
+                              "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "usermove e7e5",
+                              " 52 36", "-1-1TRUE", "-1-1TRUE"},
+                             after_e4,
+                             {"res: 52 36 0", " 0 0FALSE",
+                              "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR", "exception",
+                              "Sortie raised, exiting"}}));
+}
+
+TEST_F(EngineSession, SetboardAnnouncesTheMoveHeldAgain) {
+    const char* white_to_move = "setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\n";
+    const char* black_to_move = "setboard 4k3/4p3/8/8/8/8/8/4K3 b - - 0 1\n";
+    // After the engine's move, a "setboard" outside force mode: the same
+    // move is announced again by the next read.
+    const outcome again = run(std::string("usermove e2e4\n") + white_to_move);
+    EXPECT_EQ(again.status, 0) << again.err;
+    const auto out = lines_of(again.out);
+    ASSERT_EQ(out.size(), 2u) << again.out;
+    EXPECT_TRUE(black_first_moves.count(out[0].substr(5))) << again.out;
+    EXPECT_EQ(out[1], out[0]);
+    // In force mode nothing is announced.
+    const outcome forced = run(std::string("usermove e2e4\nforce\n") + white_to_move);
+    EXPECT_EQ(lines_of(forced.out).size(), 1u) << forced.out;
+    // Right after start-up nothing is held, so nothing is announced; with
+    // Black to move the engine plays White and waits for Black's move.
+    const outcome fresh = run(black_to_move);
+    EXPECT_EQ(fresh.status, 0) << fresh.err;
+    EXPECT_EQ(fresh.out, "");
+    EXPECT_FALSE(log_has(fresh, "End thinking"));
+    EXPECT_EQ(last_log_lines(fresh, 2), (std::vector<std::string>{"exception", "Sortie raised, exiting"}));
+}
+
+TEST_F(EngineSession, EndOfInputDuringTheFinalWaitEndsWithStatusOne) {
+    // Black is mated; the engine has no move and waits for one line that
+    // never comes. The "res:" line, never flushed by itself, still reaches
+    // the log: every exit flushes and closes it.
+    const outcome o = run("setboard k1Q5/8/1K6/8/8/8/8/8 b - - 0 1\ngo\n");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.rfind("\nraised ", 0), 0u) << o.err;
+    ASSERT_FALSE(o.log.empty());
+    EXPECT_EQ(o.log.back(), "res:-1-1 32766");
+}
+
+TEST_F(EngineSession, ClosedOutputPipeDoesNotKillTheEngine) {
+    const outcome o = engine_run::run_into_closed_pipe(folder.path(),
+                                                       "xboard\nprotover 2\nusermove e2e4\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(log_has(o, "End thinking"));
+    EXPECT_EQ(last_log_lines(o, 2), (std::vector<std::string>{"exception", "Sortie raised, exiting"}));
+}
+
 TEST_F(EngineSession, SetboardThenGoFindsTheMateAtOnce) {
     const outcome o = run("setboard k7/8/1K6/8/8/8/8/2Q5 w - - 0 1\ngo\n");
     EXPECT_EQ(o.status, 0) << o.err;
@@ -114,6 +198,21 @@ TEST_F(EngineSession, EngineWithoutAMoveWaitsForOneLineAndEnds) {
         ASSERT_FALSE(o.log.empty());
         EXPECT_EQ(o.log.back(), c.res_line) << c.name;
     }
+}
+
+TEST_F(EngineSession, DeepeningStopsAtTheDeepestIterationTheTableHolds) {
+    // Stalemate is found at once at every depth, so no time rule ends the
+    // thinking before the depth does ("level 0 5 1000": more than 500
+    // seconds per iteration).
+    const outcome o = run("level 0 5 1000\nsetboard k7/2Q5/1K6/8/8/8/8/8 b - - 0 1\ngo\nanything\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    std::vector<std::string> iterations;
+    for (const std::string& line : o.log) {
+        if (line.rfind("res: ", 0) == 0 && line.size() > 9) iterations.push_back(line);
+    }
+    ASSERT_EQ(iterations.size(), 51u);  // depths 10, 30, ..., 1010
+    EXPECT_EQ(iterations.front().rfind("res: 10-1-1 0", 0), 0u) << iterations.front();
+    EXPECT_EQ(iterations.back().rfind("res: 1010-1-1 0", 0), 0u) << iterations.back();
 }
 
 TEST_F(EngineSession, IllegalUserMoveEndsWithErreur) {

@@ -4,20 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "board/bitboards.hpp"
-#include "book/hashbook.hpp"
-#include "driver/driver.hpp"
-#include "driver/engine_run.hpp"
-#include "eval/eval.hpp"
-#include "hash/hash.hpp"
+#include "driver/in_process.hpp"
 #include "move/search.hpp"
-#include "platform/deadline.hpp"
-#include "protocol/xboard.hpp"
 
 namespace {
 
@@ -62,51 +53,10 @@ TEST(ElapsedImage, NineDecimalsAndASign) {
     }
 }
 
-// The engine's modules started in the test process, with the log and an
-// empty book in a temporary folder.
-class Thinking : public ::testing::Test {
-protected:
-    engine_run::work_folder folder;
-    driver::driver_state d;
-
-    void SetUp() override {
-        bitboards::start_up();
-        eval::start_up();
-        hash::start_up();
-        xboard::start_up(folder.path());
-        hashbook::start_up();
-        hashbook::save_all(folder.path());
-        driver::start_game(d, folder.path());
-        xboard::xt1 = 0;
-        xboard::xt2 = 0;
-        xboard::xt3 = 0;
-    }
-    void TearDown() override {
-        platform::testing::expire_at_cancellation_point(0);
-        platform::disarm_deadline();
-    }
-
-    std::vector<std::string> log() {
-        xboard::flush_log();
-        return engine_run::read_lines(folder.path() / xboard::log_file_name);
-    }
-};
-
-struct position_copy {
-    bitboards::saved_state state;
-    std::array<piece_code, bitboards::board_squares> board;
-};
-
-position_copy copy_position() {
-    position_copy copy;
-    bitboards::save_state(copy.state);
-    copy.board = bitboards::chess_board;
-    return copy;
-}
-
-bool same_position(const position_copy& a, const position_copy& b) {
-    return std::memcmp(&a.state, &b.state, sizeof a.state) == 0 && a.board == b.board;
-}
+using driver_test::copy_position;
+using driver_test::position_copy;
+using driver_test::same_position;
+using Thinking = driver_test::InProcess;
 
 TEST_F(Thinking, DeadlineAtEachCancellationPointRestoresThePosition) {
     // A middlegame with checks on both sides, so that the mate test's
