@@ -178,6 +178,10 @@ std::int32_t gen_moves(std::int32_t alpha, std::int32_t beta, color side, std::i
 
     node_frame f{alpha, beta, 0};
     std::int32_t first_index = 1;
+    // The table's move, kept apart from the best move: ordering blanks its
+    // copy even when the trial found it illegal.
+    square hash_from = no_square;
+    square hash_to = no_square;
 
     // Transposition-table probe.
     if (hash::is_in_table()) {
@@ -198,6 +202,8 @@ std::int32_t gen_moves(std::int32_t alpha, std::int32_t beta, color side, std::i
         }
         if (fits) {
             first_index = 0;
+            hash_from = stored.from;
+            hash_to = stored.to;
             f.best_from = stored.from;
             f.best_to = stored.to;
             node.good_list.entries[0] = {stored.from, stored.to, 0};
@@ -234,16 +240,17 @@ std::int32_t gen_moves(std::int32_t alpha, std::int32_t beta, color side, std::i
         const square saved_from = move_from;
         const square saved_to = move_to;
         if (root) {
-            move_from = f.best_from;
-            move_to = f.best_to;
+            move_from = hash_from;
+            move_to = hash_to;
         }
-        const move_result made = do_move(node, f.best_from, f.best_to, mover, false);
+        const move_result made = do_move(node, hash_from, hash_to, mover, false);
         if (!made.legal) {
-            undo_move(node, f.best_from, f.best_to, mover, made.captured, made.promoted);
+            undo_move(node, hash_from, hash_to, mover, made.captured, made.promoted);
             // Outside quiescence "not legal" means the king is left attacked:
             // such a move must never become the node's (or the game's) move.
+            // It stays in slot 0 for ordering, which blanks its copy (or
+            // the loop makes and rejects it again).
             if (!quiescence) {
-                first_index = 1;
                 f.best_from = no_square;
                 f.best_to = no_square;
                 if (root) {
@@ -257,8 +264,8 @@ std::int32_t gen_moves(std::int32_t alpha, std::int32_t beta, color side, std::i
                                                           white_material, black_material);
             searched = true;
             best_mates_at_once = mates_at_once(child_node, child_score);
-            if (root) root_line(true, f.best_from, f.best_to, f.alpha, f.beta, child_score, nb_pos);
-            undo_move(node, f.best_from, f.best_to, mover, made.captured, made.promoted);
+            if (root) root_line(true, hash_from, hash_to, f.alpha, f.beta, child_score, nb_pos);
+            undo_move(node, hash_from, hash_to, mover, made.captured, made.promoted);
             closed = raise_bound(f, white_moves, child_score) && window_closed(f);
         }
     }
@@ -268,7 +275,7 @@ std::int32_t gen_moves(std::int32_t alpha, std::int32_t beta, color side, std::i
         if (root) {
             root_line(false, node.good_list.count, node.quiet_list.count, node.bad_list.count);
         }
-        search_steps::order_moves(node, first_index, f.best_from, f.best_to);
+        search_steps::order_moves(node, first_index, hash_from, hash_to);
 
         const std::int32_t last_index = node.good_list.count - 1;
         for (std::int32_t i = first_index; i <= last_index; ++i) {

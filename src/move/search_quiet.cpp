@@ -80,6 +80,10 @@ bool quiet_move_cannot_check(square from, square to, color side) {
         case king: {
             const int step = to > from ? to - from : from - to;
             if (step == castling_step) return false;  // the rook may check
+            // Next to the enemy king. The make's own-king test then fails
+            // too, unless the mover has a second king (a set-up position)
+            // and the test looks at the other one.
+            if ((king_attacks_i[to] & king_bit) != 0) return false;
             break;
         }
         case bishop:

@@ -286,6 +286,31 @@ TEST_F(SearchBoardSteps, QuietMoveThatCannotCheckIsRejectedByTheMake) {
     EXPECT_GT(checks, 100);
 }
 
+// A set-up with two kings of one colour: the make's own-king test looks at
+// one of them only, so a quiet move of the other king next to the enemy king
+// is accepted in a quiescence node (it attacks that king). The quick test
+// must not spare it.
+TEST_F(SearchBoardSteps, SecondKingNextToTheEnemyKingIsNotSpared) {
+    struct two_kings {
+        const char* fen;
+        const char* from;
+        const char* to;
+    };
+    for (const two_kings& c : std::array<two_kings, 2>{{
+             {"4k3/8/4K3/8/8/8/8/K7 w - - 0 1", "e6", "e7"},  // White's test king is a1
+             {"7k/8/8/8/8/4k3/8/4K3 b - - 0 1", "e3", "e2"},  // Black's test king is h8
+         }}) {
+        SCOPED_TRACE(c.fen);
+        set_position(c.fen);
+        move::search_node node;
+        node.quiescence = true;
+        const move_result made = move::do_move(node, sq(c.from), sq(c.to), side_, false);
+        move::undo_move(node, sq(c.from), sq(c.to), side_, made.captured, made.promoted);
+        ASSERT_TRUE(made.legal);
+        EXPECT_FALSE(move::search_steps::quiet_move_cannot_check(sq(c.from), sq(c.to), side_));
+    }
+}
+
 // ------------------------------------------------------------------ time
 
 TEST(SearchTime, WholeSecondsRoundHalvesAwayFromZero) {

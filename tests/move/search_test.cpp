@@ -327,6 +327,29 @@ TEST_F(SearchTest, RootTimeTestEndsThinkingBeforeTheFirstEntry) {
     EXPECT_EQ(log_lines(), std::vector<std::string>{" 1 3 0"});
 }
 
+TEST_F(SearchTest, RootTimeTestAlsoPrecedesTheBlankedCopyOfTheHashMove) {
+    // White's only listed move is Kb1 (b1 is attacked by the bishop; Kxb2
+    // is an illegal capture and not listed). Stored as the root's move, it
+    // is tried first and found illegal; ordering blanks its copy, and the
+    // loop's one entry is that blank: the time test still comes before it.
+    // The illegal move must not be left in the result channel.
+    set_position("k7/1r6/8/8/4b3/p7/Pn6/K7 w - - 0 1");
+    hash::store_to_table(-inf, inf, sq("a1"), sq("b1"), true, 10, 0);
+    xboard::xt1 = 0;
+    xboard::start_time = platform::wall_now() - std::chrono::seconds(10);
+    EXPECT_THROW(search(10), move::end_thinking);
+    EXPECT_EQ(move::move_from, no_square);
+    EXPECT_EQ(move::move_to, no_square);
+    EXPECT_EQ(log_lines(), std::vector<std::string>{" 1 1 0"});
+
+    // With time to spare the root finds no legal move: a draw, no move.
+    xboard::xt1 = 40;
+    const outcome found = search(10);
+    EXPECT_EQ(found.score, 0);
+    EXPECT_EQ(found.from, no_square);
+    EXPECT_EQ(found.to, no_square);
+}
+
 TEST_F(SearchTest, HashMoveIsSearchedEvenWhenTheTimeIsUp) {
     set_position("7k/8/8/8/8/8/8/K7 w - - 0 1");
     search(10);
@@ -456,12 +479,32 @@ TEST_F(SearchTest, HashMoveOfAPinnedPieceIsDropped) {
     // The bishop on e2 is pinned by the rook on e8: e2d3 fits the board but
     // leaves the king attacked; it must not become the root's move.
     set_position("4r2k/8/8/8/8/8/4B3/4K3 w - - 0 1");
+    const outcome plain = search(10);
+    const std::int32_t plain_nodes = move::nb_pos;
+    const std::uint64_t plain_makes = move::nb_moves_made;
+    const std::int32_t plain_hits = move::hash_hits;
+    const std::vector<std::string> plain_lines = log_lines();
+
+    hash::mark_all_empty();
     hash::store_to_table(-inf, inf, sq("e2"), sq("d3"), true, 10, 0);
     const outcome found = search(10);
     EXPECT_NE(found.from, no_square);
     EXPECT_FALSE(found.from == sq("e2") && found.to == sq("d3"));
-    const std::string first_line = log_lines().at(0);
-    EXPECT_EQ(std::count(first_line.begin(), first_line.end(), ' '), 3) << first_line;
+    // The trial's make is the only extra one: ordering still blanks the
+    // move's copy among the generated quiet moves, so the loop does not
+    // make it again. Everything else is as without the stored move.
+    EXPECT_EQ(found.score, plain.score);
+    EXPECT_EQ(found.from, plain.from);
+    EXPECT_EQ(found.to, plain.to);
+    EXPECT_EQ(move::nb_pos, plain_nodes);
+    EXPECT_EQ(move::nb_moves_made, plain_makes);
+    EXPECT_EQ(move::hash_hits, plain_hits + 1);
+    const std::vector<std::string> all = log_lines();
+    ASSERT_EQ(all.size(), 2 * plain_lines.size());
+    // No hash-move line: the same lines as the plain search.
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(plain_lines.size()),
+                                       all.end() - 1),
+              std::vector<std::string>(plain_lines.begin(), plain_lines.end() - 1));
 }
 
 TEST_F(SearchTest, NodeAtThePlyLimitReturnsTheEvaluationAndStoresNothing) {
