@@ -17,6 +17,7 @@
 #include "board/bitboards.hpp"
 #include "hash/hash.hpp"
 #include "move/make.hpp"
+#include "move/perft.hpp"
 #include "move/mate.hpp"
 
 namespace {
@@ -232,20 +233,8 @@ std::string to_fen(const naive_position& p) {
     return fen;
 }
 
-struct engine_image {
-    board64 board;
-    std::array<std::uint64_t, 19> words;
-    bool operator==(const engine_image&) const = default;
-};
-
-engine_image engine_state() {
-    using namespace bitboards;
-    return {chess_board,
-            {white_pawns_i, white_knights_i, white_bishops_i, white_rooks_i, white_queens_i,
-             white_kings_i, black_pawns_i, black_knights_i, black_bishops_i, black_rooks_i,
-             black_queens_i, black_kings_i, white_pieces_i, black_pieces_i, all_pieces_i,
-             all_pieces_90_i, all_pieces_45r_i, all_pieces_45l_i, z_i}};
-}
+using movegen_test::position_image;
+using movegen_test::take_image;
 
 // Openings and middle games with open lines, en passant chances and pawns
 // near promotion, so that checks, mates and odd escapes come up.
@@ -291,7 +280,7 @@ TEST_F(MateReference, AgreesOnRandomGames) {
                 node.ep_square = p.ep_square;
                 node.castle_flags = static_cast<castle_flags_t>(random());
                 node.quiescence = (random() & 1) != 0;
-                const engine_image before = engine_state();
+                const position_image before = take_image();
                 const reference_answer expected = reference(p);
                 const std::uint64_t made_before = move::nb_moves_made;
 
@@ -300,7 +289,7 @@ TEST_F(MateReference, AgreesOnRandomGames) {
                 ASSERT_EQ(mated, expected.mated) << to_fen(p) << " ep " << p.ep_square;
                 ASSERT_EQ(move::nb_moves_made - made_before, expected.trials)
                     << to_fen(p) << " ep " << p.ep_square;
-                ASSERT_TRUE(engine_state() == before) << to_fen(p);
+                ASSERT_TRUE(take_image() == before) << to_fen(p);
                 if (p.side == bitboards::black) {
                     ASSERT_EQ(move::checkmated(node, 0), expected.mated) << to_fen(p);
                 }

@@ -13,26 +13,14 @@
 #include "board/bitboards.hpp"
 #include "hash/hash.hpp"
 #include "move/make.hpp"
+#include "move/perft.hpp"
 #include "move/mate.hpp"
 #include "platform/deadline.hpp"
 
 namespace {
 
-// Everything the mate test may touch for the length of a trial.
-struct position_image {
-    std::array<piece_code, bitboards::board_squares> board;
-    std::array<std::uint64_t, 19> words;
-    bool operator==(const position_image&) const = default;
-};
-
-position_image take_image() {
-    using namespace bitboards;
-    return {chess_board,
-            {white_pawns_i, white_knights_i, white_bishops_i, white_rooks_i, white_queens_i,
-             white_kings_i, black_pawns_i, black_knights_i, black_bishops_i, black_rooks_i,
-             black_queens_i, black_kings_i, white_pieces_i, black_pieces_i, all_pieces_i,
-             all_pieces_90_i, all_pieces_45r_i, all_pieces_45l_i, z_i}};
-}
+using movegen_test::position_image;
+using movegen_test::take_image;
 
 // A FEN from a list such as "Kh1 Pg2 ka8 re1" (upper case White).
 std::string fen_of(std::string_view pieces, color side) {
