@@ -70,9 +70,6 @@ void order_moves(search_node& node, std::int32_t& first_index, square hash_from,
 // castling, a target or from square on a suitable line of the enemy king).
 bool quiet_move_cannot_check(square from, square to, color side);
 
-// Whole seconds of an elapsed time in nanoseconds: nearest, halves away from 0.
-std::int32_t whole_seconds(std::int64_t elapsed_ns);
-
 // Raises end_thinking("move:732") when xboard::xt1 is 0 and the whole seconds
 // since xboard::start_time exceed xboard::xt3 / 2.
 void root_time_test();

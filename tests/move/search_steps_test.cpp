@@ -313,24 +313,6 @@ TEST_F(SearchBoardSteps, SecondKingNextToTheEnemyKingIsNotSpared) {
 
 // ------------------------------------------------------------------ time
 
-TEST(SearchTime, WholeSecondsRoundHalvesAwayFromZero) {
-    struct rounding {
-        std::int64_t ns;
-        std::int32_t seconds;
-    };
-    for (const rounding r : std::array<rounding, 9>{{{0, 0},
-                                                      {499'999'999, 0},
-                                                      {500'000'000, 1},
-                                                      {5'499'999'999, 5},
-                                                      {5'500'000'000, 6},
-                                                      {-2'499'999'999, -2},
-                                                      {-2'500'000'000, -3},
-                                                      {-500'000'000, -1},
-                                                      {3'600'000'000'000, 3600}}}) {
-        EXPECT_EQ(move::search_steps::whole_seconds(r.ns), r.seconds) << r.ns;
-    }
-}
-
 class SearchTimeTest : public ::testing::Test {
 protected:
     void TearDown() override {
