@@ -161,6 +161,61 @@ std::int32_t exchange_on(see_steps::exchange& x, bool black_moves) {
     return back_up(gains, count, black_moves);
 }
 
+// Every square that a piece of the side attacks on the current occupancy:
+// the union of the side's attack sets, so that t is in it exactly when the
+// side's attacks_to(t) is not empty.
+bitboard attacked_squares(const side_boards& boards, bool white_side) {
+    constexpr bitboard file_a = 0x0101010101010101ull;
+    constexpr bitboard file_h = file_a << 7;
+    constexpr int left_capture = 7;   // a White pawn's step towards the a-file
+    constexpr int right_capture = 9;  // and towards the h-file; Black's reversed
+    const bitboard pawns = boards.pawns;
+    bitboard attacked = white_side ? ((pawns & ~file_a) << left_capture) |
+                                         ((pawns & ~file_h) << right_capture)
+                                   : ((pawns & ~file_h) >> left_capture) |
+                                         ((pawns & ~file_a) >> right_capture);
+    for (bitboard b = boards.knights; b != 0; b &= b - 1) {
+        attacked |= knight_attacks_i[bitscan::first_one(b)];
+    }
+    for (bitboard b = boards.bishops | boards.queens; b != 0; b &= b - 1) {
+        attacked |= diag_attacks(bitscan::first_one(b));
+    }
+    for (bitboard b = boards.rooks | boards.queens; b != 0; b &= b - 1) {
+        attacked |= ortho_attacks(bitscan::first_one(b));
+    }
+    for (bitboard b = boards.kings; b != 0; b &= b - 1) {
+        attacked |= king_attacks_i[bitscan::first_one(b)];
+    }
+    return attacked;
+}
+
+// Folds the exchanges on the targets into best (max for Black to move, min
+// for White).
+std::int32_t best_gain(bitboard targets, bool black_moves, std::int32_t best) {
+    for (; targets != 0; targets &= targets - 1) {
+        const square t = bitscan::first_one(targets);
+        // An exchange never gains more than the target is worth: a target
+        // worth no more than the best gain so far cannot change the result.
+        const std::int32_t worth = piece_value[chess_board[t]];
+        if (black_moves ? worth <= best : worth >= best) continue;
+        const attack_pair attackers = all_attacks_to(t);
+        // Undefended (no direct defender: sliders uncovered behind the first
+        // capturer join only at a side's own refresh), the first capture ends
+        // the exchange and gains the whole target.
+        if ((black_moves ? attackers.by_white : attackers.by_black) == 0) {
+            best = worth;
+            continue;
+        }
+        see_steps::exchange x{};
+        x.target = t;
+        x.white_all = attackers.by_white;
+        x.black_all = attackers.by_black;
+        const std::int32_t v = exchange_on(x, black_moves);
+        best = black_moves ? std::max(best, v) : std::min(best, v);
+    }
+    return best;
+}
+
 }  // namespace
 
 namespace see_steps {
@@ -185,20 +240,19 @@ std::int32_t test_black(exchange& x) {
 
 std::int32_t see(color side) {
     const bool black_moves = side == black;
+    // Only enemy pieces that the side to move attacks start an exchange.
+    bitboard targets = black_moves ? white_pieces_i & attacked_squares(black_boards, false)
+                                   : black_pieces_i & attacked_squares(white_boards, true);
+    // Most valuable targets first: once the best gain reaches the worth of
+    // the next kind, its exchanges are skipped.
+    const side_boards& victims = black_moves ? white_boards : black_boards;
     std::int32_t best = 0;
-    bitboard targets = black_moves ? white_pieces_i : black_pieces_i;
-    while (targets != 0) {
-        const square t = bitscan::first_one(targets);
-        targets &= targets - 1;
-        see_steps::exchange x{};
-        x.target = t;
-        x.white_all = white_attacks_to(t);
-        x.black_all = black_attacks_to(t);
-        if ((black_moves ? x.black_all : x.white_all) == 0) continue;
-        const std::int32_t v = exchange_on(x, black_moves);
-        best = black_moves ? std::max(best, v) : std::min(best, v);
+    for (const bitboard kind : {victims.kings, victims.queens, victims.rooks,
+                                victims.bishops | victims.knights, victims.pawns}) {
+        best = best_gain(targets & kind, black_moves, best);
+        targets &= ~kind;
     }
-    return best;
+    return best_gain(targets, black_moves, best);
 }
 
 }  // namespace eval

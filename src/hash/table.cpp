@@ -1,13 +1,30 @@
 // The transposition table itself, its probe and its store.
 #include "hash/table.hpp"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "board/bitboards.hpp"
 
 namespace hash {
 
-std::array<tt_entry, table_entries> table;
+namespace {
+// The table is probed at random places: backed by huge pages, it costs a
+// handful of address-translation entries instead of one per 4 KiB page.
+constexpr std::size_t huge_page_size = std::size_t{2} << 20;
+}  // namespace
 
-void mark_all_empty() { table.fill(empty_entry); }
+alignas(huge_page_size) std::array<tt_entry, table_entries> table;
+
+void mark_all_empty() {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // A request only, which the first call makes before any write places
+    // the pages; the table works the same when the system declines it.
+    madvise(table.data(), sizeof table, MADV_HUGEPAGE);
+#endif
+    table.fill(empty_entry);
+}
 
 bool is_in_table() {
     const tt_entry& e = table[index_of(bitboards::z_i)];

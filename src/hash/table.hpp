@@ -94,6 +94,9 @@ static_assert(empty_entry.fields == 0x00F00000u);
 
 extern std::array<tt_entry, table_entries> table;
 
+// Starts loading the slot of key into the cache; changes nothing.
+inline void prefetch_slot(std::uint64_t key) { __builtin_prefetch(&table[index_of(key)]); }
+
 // Marks every entry empty (the module start-up does this once).
 void mark_all_empty();
 

@@ -99,14 +99,14 @@ void gen_moves_local(search_node& node, bitboard pieces, piece_code kind, color 
     side = side == white ? white : black;
     while (pieces != 0) {
         const square from = bitscan::first_one(pieces);
-        pieces ^= set_mask_i[from];
+        pieces &= pieces - 1;
         // Computed once: every capture is unmade before the next one.
         const target_sets targets = targets_of(from, kind, side, node.ep_square);
 
         bitboard captures = targets.captures;
         while (captures != 0) {
             const square to = bitscan::first_one(captures);
-            captures ^= set_mask_i[to];
+            captures &= captures - 1;
             const move_result made = do_move(node, from, to, side, false);
             if (made.legal) {
                 const std::int32_t score = capture_score(to, made.captured, side);
@@ -115,11 +115,8 @@ void gen_moves_local(search_node& node, bitboard pieces, piece_code kind, color 
             undo_move(node, from, to, side, made.captured, made.promoted);
         }
 
-        bitboard quiet = targets.quiet;
-        while (quiet != 0) {
-            const square to = bitscan::first_one(quiet);
-            quiet ^= set_mask_i[to];
-            append(node.quiet_list, from, to, 0);
+        for (bitboard quiet = targets.quiet; quiet != 0; quiet &= quiet - 1) {
+            append(node.quiet_list, from, bitscan::first_one(quiet), 0);
         }
 
         if (kind == king && !node.quiescence) gen_castlings(node, side);

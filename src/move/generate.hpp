@@ -35,6 +35,32 @@ void gen_moves_local(search_node& node, bitboard pieces, piece_code kind, color 
 void gen_node_moves(search_node& node, color side);
 
 namespace detail {
+// The rank and file (ortho) and the two diagonals (diag) through each
+// square, the square itself left out: what a slider sees on the empty board.
+struct empty_board_lines {
+    std::array<bitboard, bitboards::board_squares> ortho{};
+    std::array<bitboard, bitboards::board_squares> diag{};
+};
+
+constexpr empty_board_lines build_empty_board_lines() {
+    constexpr int files = 8;
+    empty_board_lines lines;
+    for (int s = 0; s < bitboards::board_squares; ++s) {
+        for (int t = 0; t < bitboards::board_squares; ++t) {
+            if (t == s) continue;
+            const int rank_step = t / files - s / files;
+            const int file_step = t % files - s % files;
+            const bitboard bit = bitboard{1} << t;
+            if (rank_step == 0 || file_step == 0) lines.ortho[s] |= bit;
+            if (rank_step == file_step || rank_step == -file_step) lines.diag[s] |= bit;
+        }
+    }
+    return lines;
+}
+
+// Small and dense: the first slider test of every attack test reads it.
+inline constexpr empty_board_lines empty_lines = build_empty_board_lines();
+
 // True when a piece of the colour whose boards are given attacks s. The same
 // sets as bitboards::white_attacks_to / black_attacks_to, tested leapers
 // first, and a slider line looked up only when a slider of the colour stands
@@ -47,14 +73,10 @@ inline bool square_attacked(square s, const std::array<bitboard, bitboards::boar
          (king_attacks_i[s] & king)) != 0) {
         return true;
     }
-    constexpr int empty_line = 0;
-    if (((rank_attacks_i[s][empty_line] | rank_attacks_90_i[s][empty_line]) & ortho_movers) != 0 &&
-        (ortho_attacks(s) & ortho_movers) != 0) {
+    if ((empty_lines.ortho[s] & ortho_movers) != 0 && (ortho_attacks(s) & ortho_movers) != 0) {
         return true;
     }
-    return ((rank_attacks_45r_i[s][empty_line] | rank_attacks_45l_i[s][empty_line]) &
-            diag_movers) != 0 &&
-           (diag_attacks(s) & diag_movers) != 0;
+    return (empty_lines.diag[s] & diag_movers) != 0 && (diag_attacks(s) & diag_movers) != 0;
 }
 }  // namespace detail
 

@@ -9,6 +9,7 @@
 
 #include "board/bitboards.hpp"
 #include "board/bitscan.hpp"
+#include "hash/table.hpp"
 #include "move/generate.hpp"
 
 namespace move {
@@ -114,6 +115,7 @@ inline bool promotes(piece_code piece, square to) {
 
 // Clears the rights that a move from -> to by side takes away.
 inline castle_flags_t clear_rights(castle_flags_t flags, square from, square to, color side) {
+    if ((flags & castling::rights_mask) == 0) return flags;
     if (side == white) {
         if (from == a1 || from == e1) flags &= ~castling::white_queen_side;
         if (from == h1 || from == e1) flags &= ~castling::white_king_side;
@@ -222,12 +224,43 @@ move_result make_on_board(square from, square to, color side, std::int32_t ep_sq
     return make_core(from, to, side, ep_square, castle_flags, mark_castled, false);
 }
 
+void toggle_piece_boards(square from, square to, color side, std::int32_t ep_square) {
+    side = normalised(side);
+    const piece_code piece = chess_board[from];
+    if (to == ep_square && is_pawn(piece)) {
+        const square victim = ep_victim(to, side);
+        *all_boards[piece] ^= set_mask_i[from] | set_mask_i[to];
+        *all_boards[side == white ? black_pawn_code : pawn] ^= set_mask_i[victim];
+        toggle_occupancy(from);
+        toggle_occupancy(to);
+        toggle_occupancy(victim);
+        return;
+    }
+    if (promotes(piece, to)) {
+        *all_boards[side == white ? pawn : black_pawn_code] ^= set_mask_i[from];
+        *all_boards[side == white ? queen : black_queen_code] ^= set_mask_i[to];
+    } else {
+        *all_boards[piece] ^= set_mask_i[from] | set_mask_i[to];
+    }
+    toggle_occupancy(from);
+    const piece_code captured = chess_board[to];
+    if (captured == empty) {
+        toggle_occupancy(to);
+    } else {
+        *all_boards[captured] ^= set_mask_i[to];
+    }
+}
+
 }  // namespace detail
 
 move_result do_move(const search_node& node, square from, square to, color side, bool test_only) {
     ++nb_moves_made;
-    return make_core(from, to, side, node.ep_square, node.castle_flags, true,
-                     node.quiescence && !test_only);
+    const move_result made = make_core(from, to, side, node.ep_square, node.castle_flags, true,
+                                       node.quiescence && !test_only);
+    // The child node probes the table slot of the new key first thing: start
+    // loading it now, while the search still works on the move.
+    hash::prefetch_slot(z_i);
+    return made;
 }
 
 void undo_move(const search_node& node, square from, square to, color side, piece_code captured,

@@ -42,6 +42,12 @@ namespace detail {
 move_result make_on_board(square from, square to, color side, std::int32_t ep_square,
                           castle_flags_t castle_flags, bool mark_castled);
 
+// The piece and occupancy boards' part of the make of the non-castling move
+// from -> to for side: everything that the in-check test reads, without
+// chess_board, the colour boards, the key and the rights. Its own inverse, so
+// the mate test's trials toggle, test the king and toggle back.
+void toggle_piece_boards(square from, square to, color side, std::int32_t ep_square);
+
 // The castling moves, recognised by (from, to, king code) alone.
 struct castling_move {
     square king_from, king_to, rook_from, rook_to;

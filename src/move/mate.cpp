@@ -19,12 +19,22 @@ constexpr std::array<piece_code, 6> trial_kinds = {
     bitboards::pawn, bitboards::knight, bitboards::bishop,
     bitboards::rook, bitboards::queen,  bitboards::king};
 
-// One trial: make in test mode, unmake, and tell whether the move was legal.
-// The unmake always runs first, so the position is as found either way.
+// One trial: tells whether the make of from -> to in test mode would find the
+// move legal (the mover's king not attacked), and counts it as a make. Only
+// the boards that the king test reads are changed, and toggled back before
+// the answer; a castling move (never among the trials' targets) would take
+// the whole make and unmake.
 inline bool legal_trial(const search_node& node, square from, square to, color side) {
-    const move_result made = do_move(node, from, to, side, true);
-    undo_move(node, from, to, side, made.captured, made.promoted);
-    return made.legal;
+    if (detail::find_castling(from, to, bitboards::chess_board[from]) != nullptr) {
+        const move_result made = do_move(node, from, to, side, true);
+        undo_move(node, from, to, side, made.captured, made.promoted);
+        return made.legal;
+    }
+    ++nb_moves_made;
+    detail::toggle_piece_boards(from, to, side, node.ep_square);
+    const bool legal = !is_in_check(side);
+    detail::toggle_piece_boards(from, to, side, node.ep_square);
+    return legal;
 }
 
 // Tries the targets of one set, lowest first; true at the first legal one.
@@ -32,7 +42,7 @@ inline bool try_targets(const search_node& node, square from, bitboard targets, 
     while (targets != 0) {
         const square to = bitscan::first_one(targets);
         if (legal_trial(node, from, to, side)) return true;
-        targets ^= bitboards::set_mask_i[to];
+        targets &= targets - 1;
     }
     return false;
 }
@@ -43,7 +53,7 @@ bool gen_moves_local_test_only(const search_node& node, bitboard pieces, piece_c
                                color side) {
     while (pieces != 0) {
         const square from = bitscan::first_one(pieces);
-        pieces ^= bitboards::set_mask_i[from];
+        pieces &= pieces - 1;
         // Formed once per square: every trial leaves the position as found.
         const target_sets targets = targets_of(from, kind, side, node.ep_square);
         if (try_targets(node, from, targets.captures, side)) return true;

@@ -1,7 +1,6 @@
 // The mate test that the search runs on entry to every node, and the
 // generation's test-only mode that it is built on: the side's pseudo-legal
-// moves are made, tested for the own king and unmade, one at a time, until
-// one is legal.
+// moves are tried, one at a time, until one leaves the own king unattacked.
 #pragma once
 
 #include "common/errors.hpp"
@@ -30,9 +29,11 @@ bool checkmated(const search_node& node, color side);
 
 // The generation's test-only mode: for each square of pieces (side's pieces
 // of the White-coded kind), lowest first, its captures and then its quiet
-// moves, each lowest target first, are made in test mode (legal = own king
-// not attacked, quiescence ignored), unmade, and counted. Returns true at the
-// first legal move, with the position restored; false when none is legal.
+// moves, each lowest target first, are tried as a make in test mode judges
+// them (legal = own king not attacked, quiescence ignored) and counted as
+// makes; each trial changes only the boards that the king test reads and
+// puts them back. Returns true at the first legal move, with the position
+// restored; false when none is legal.
 bool gen_moves_local_test_only(const search_node& node, bitboard pieces, piece_code kind,
                                color side);
 
