@@ -62,7 +62,9 @@ TEST_F(Thinking, DeadlineAtEachCancellationPointRestoresThePosition) {
     // A middlegame with checks on both sides, so that the mate test's
     // cancellation point is met as well as the root log lines.
     const char* fen = "r1bqk2r/ppp2ppp/2n2n2/2bpp3/2B1P3/2NP1N2/PPP2PPP/R1BQK2R w KQkq - 0 1";
-    for (int point = 1; point <= 60; point += 3) {
+    int after_res_line = 0;  // expiries at the iteration's "res:" line
+    int elsewhere = 0;       // at a root line of the search or in the mate test
+    for (int point = 1; point <= 120; ++point) {
         ASSERT_TRUE(driver::set_up(d, fen));
         d.engine_side = d.side;
         const position_copy before = copy_position();
@@ -70,15 +72,18 @@ TEST_F(Thinking, DeadlineAtEachCancellationPointRestoresThePosition) {
         driver::think(d);
         EXPECT_TRUE(same_position(before, copy_position())) << "point " << point;
         const auto lines = log();
-        ASSERT_GE(lines.size(), 3u);
+        ASSERT_GE(lines.size(), 4u);
         EXPECT_EQ(lines[lines.size() - 3], "Interrupted") << "point " << point;
         EXPECT_EQ(lines[lines.size() - 2], "End thinking") << "point " << point;
+        ++(lines[lines.size() - 4].rfind("res:", 0) == 0 ? after_res_line : elsewhere);
         if (move::move_from != no_square) {
             EXPECT_TRUE(driver::is_legal_game_move(d, {move::move_from, move::move_to}))
                 << "point " << point;
         }
         EXPECT_NO_THROW(hash::check_hash(d.side)) << "point " << point;
     }
+    EXPECT_GT(after_res_line, 0);
+    EXPECT_GT(elsewhere, 0);
 }
 
 TEST_F(Thinking, WithoutExpiryThinkingEndsByTheTimeRule) {
