@@ -65,7 +65,12 @@ bool gen_moves_local_test_only(const search_node& node, bitboard pieces, piece_c
 bool checkmated(const search_node& node, color side) {
     // The trials take exactly 1 or -1, whatever value names Black here.
     const color mover = side == bitboards::white ? bitboards::white : bitboards::black;
-    if (!is_in_check(mover)) return false;
+    return checkmated(node, mover, is_in_check(mover));
+}
+
+bool checkmated(const search_node& node, color side, bool in_check) {
+    if (!in_check) return false;
+    const color mover = side == bitboards::white ? bitboards::white : bitboards::black;
 
     const piece_code colour_bit = mover == bitboards::white ? 0 : bitboards::black_bit;
     for (const piece_code kind : trial_kinds) {

@@ -27,6 +27,10 @@ public:
 // found; the node's values are only read (ep_square, castle_flags).
 bool checkmated(const search_node& node, color side);
 
+// The same test for a caller that already knows whether side is in check
+// (in_check must be is_in_check of side): spares the gate's attack test.
+bool checkmated(const search_node& node, color side, bool in_check);
+
 // The generation's test-only mode: for each square of pieces (side's pieces
 // of the White-coded kind), lowest first, its captures and then its quiet
 // moves, each lowest target first, are tried as a make in test mode judges

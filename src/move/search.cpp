@@ -12,6 +12,7 @@
 #include "move/generate.hpp"
 #include "move/make.hpp"
 #include "move/mate.hpp"
+#include "move/search_quiet.hpp"
 #include "platform/deadline.hpp"
 #include "protocol/log.hpp"
 
@@ -60,6 +61,13 @@ inline bool repeated(std::int32_t ply) {
     return false;
 }
 
+// gen_moves for a side whose check state is known (in_check is is_in_check
+// of side): the parent has just tested it for the check extension.
+std::int32_t search_position(std::int32_t alpha, std::int32_t beta, color side,
+                             std::int32_t ep_square, castle_flags_t castle_flags, std::int32_t ply,
+                             bool quiescence, std::int32_t depth, std::int32_t white_material,
+                             std::int32_t black_material, bool in_check);
+
 // The working values of one node that its steps share.
 struct node_frame {
     std::int32_t alpha;
@@ -85,10 +93,11 @@ std::int32_t search_child(const move_result& made, const node_frame& f, bool whi
         if (made.promoted) black_delta = -promotion_gain;
     }
     const color opponent = white_moves ? bitboards::black : bitboards::white;
-    const std::int32_t extension = is_in_check(opponent) ? 0 : one_ply;
-    return gen_moves(f.alpha, f.beta, opponent, made.ep_square, made.castle_flags, ply + 1,
-                     depth <= 0, depth - extension, white_material + white_delta,
-                     black_material + black_delta);
+    const bool gives_check = is_in_check(opponent);
+    const std::int32_t extension = gives_check ? 0 : one_ply;
+    return search_position(f.alpha, f.beta, opponent, made.ep_square, made.castle_flags, ply + 1,
+                           depth <= 0, depth - extension, white_material + white_delta,
+                           black_material + black_delta, gives_check);
 }
 
 // Folds a child's score into the best score and the side's bound; true when
@@ -109,13 +118,20 @@ inline bool raise_bound(node_frame& f, bool white_moves, std::int32_t child_scor
 inline bool window_closed(const node_frame& f) { return f.beta <= f.alpha; }
 
 // A generated move of a quiescence node that captures nothing (en passant is
-// a capture) and can give no check: the make would only reject it.
-inline bool spared_make(const move_entry& entry, std::int32_t ep_square, color mover) {
+// a capture) and can give no check: the make would only reject it. The
+// check filter is formed at the node's first such move (every make in the
+// loop is undone, so it stays that of the node's position).
+inline bool spared_make(const move_entry& entry, std::int32_t ep_square, color mover,
+                        search_steps::quiet_check_filter& filter, bool& filter_ready) {
     const piece_code target = bitboards::chess_board[entry.to];
     if (target != bitboards::empty) return false;
     const piece_code kind = bitboards::chess_board[entry.from] & kind_bits;
     if (kind == bitboards::pawn && entry.to == ep_square) return false;
-    return search_steps::quiet_move_cannot_check(entry.from, entry.to, mover);
+    if (!filter_ready) {
+        filter = search_steps::make_quiet_check_filter(mover);
+        filter_ready = true;
+    }
+    return search_steps::quiet_move_cannot_check(filter, entry.from, entry.to);
 }
 
 // A root log line: written whole, then the iteration's cancellation point,
@@ -144,12 +160,10 @@ void store_result(const node_frame& f, std::int32_t alpha_in, std::int32_t beta_
                          bitboards::movenum);
 }
 
-}  // namespace
-
-std::int32_t gen_moves(std::int32_t alpha, std::int32_t beta, color side, std::int32_t ep_square,
-                       castle_flags_t castle_flags, std::int32_t ply, bool quiescence,
-                       std::int32_t depth, std::int32_t white_material,
-                       std::int32_t black_material) {
+std::int32_t search_position(std::int32_t alpha, std::int32_t beta, color side,
+                             std::int32_t ep_square, castle_flags_t castle_flags, std::int32_t ply,
+                             bool quiescence, std::int32_t depth, std::int32_t white_material,
+                             std::int32_t black_material, bool in_check) {
     const bool white_moves = side == bitboards::white;
     const color mover = white_moves ? bitboards::white : bitboards::black;
     const bool root = ply == 0;
@@ -168,7 +182,8 @@ std::int32_t gen_moves(std::int32_t alpha, std::int32_t beta, color side, std::i
     }
     if (max_prof < ply) max_prof = ply;
     if (root) mated_node = 0;
-    if (checkmated(node, mover)) {
+    // Only a side in check can be mated: most nodes skip the call.
+    if (in_check && checkmated(node, mover, true)) {
         mated_node = static_cast<std::uint32_t>(nb_pos);
         return white_moves ? -mate_score : mate_score;
     }
@@ -278,11 +293,13 @@ std::int32_t gen_moves(std::int32_t alpha, std::int32_t beta, color side, std::i
         search_steps::order_moves(node, first_index, hash_from, hash_to);
 
         const std::int32_t last_index = node.good_list.count - 1;
+        search_steps::quiet_check_filter filter;
+        bool filter_ready = false;
         for (std::int32_t i = first_index; i <= last_index; ++i) {
             if (root) search_steps::root_time_test();
             const move_entry entry = node.good_list.entries[i];
             if (entry.from == no_square) continue;
-            if (quiescence && i > 0 && spared_make(entry, ep_square, mover)) {
+            if (quiescence && i > 0 && spared_make(entry, ep_square, mover, filter, filter_ready)) {
                 ++nb_moves_made;  // counted as the make that would reject it
                 continue;
             }
@@ -316,9 +333,10 @@ std::int32_t gen_moves(std::int32_t alpha, std::int32_t beta, color side, std::i
     }
 
     // A full-width node without a legal move: stalemate is a draw (checkmate
-    // was caught at the entry).
+    // was caught at the entry). Every make was undone: the check state is
+    // the entry's.
     if (!quiescence && !searched) {
-        f.best = is_in_check(mover) ? (white_moves ? -mate_score : mate_score) : draw_score;
+        f.best = in_check ? (white_moves ? -mate_score : mate_score) : draw_score;
     }
 
     // Node end.
@@ -329,6 +347,17 @@ std::int32_t gen_moves(std::int32_t alpha, std::int32_t beta, color side, std::i
     }
     store_result(f, alpha, beta, depth);
     return f.best;
+}
+
+}  // namespace
+
+std::int32_t gen_moves(std::int32_t alpha, std::int32_t beta, color side, std::int32_t ep_square,
+                       castle_flags_t castle_flags, std::int32_t ply, bool quiescence,
+                       std::int32_t depth, std::int32_t white_material,
+                       std::int32_t black_material) {
+    const color mover = side == bitboards::white ? bitboards::white : bitboards::black;
+    return search_position(alpha, beta, side, ep_square, castle_flags, ply, quiescence, depth,
+                           white_material, black_material, is_in_check(mover));
 }
 
 }  // namespace move

@@ -2,6 +2,7 @@
 // move is one the node could have generated. Position keys leave out the
 // castling rights and the en-passant square, so a stored move can be
 // impossible in a transposed position; it is tried only when it fits.
+#include <algorithm>
 #include <array>
 
 #include "board/bitboards.hpp"
@@ -106,9 +107,10 @@ void order_moves(search_node& node, std::int32_t& first_index, square hash_from,
 
     // Quiet moves, then bad captures, behind the good ones, as generated.
     for (const move_list* tail : {&node.quiet_list, &node.bad_list}) {
-        for (std::int32_t k = 0; k < tail->count && good.count < move_list_capacity; ++k) {
-            good.entries[good.count++] = tail->entries[k];
-        }
+        const std::int32_t room = move_list_capacity - good.count;
+        const std::int32_t n = std::max(0, std::min(tail->count, room));
+        std::copy_n(tail->entries.begin(), n, good.entries.begin() + good.count);
+        good.count += n;
     }
 
     // The hash move was searched before generation: blank its copy.
