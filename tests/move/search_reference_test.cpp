@@ -25,6 +25,7 @@
 #include "board/bitboards.hpp"
 #include "eval/eval.hpp"
 #include "hash/hash.hpp"
+#include "move/search_fixture.hpp"
 #include "move/generate.hpp"
 #include "move/make.hpp"
 #include "move/mate.hpp"
@@ -365,36 +366,8 @@ constexpr std::array<reference_case, 16> cases = {{
     {"three queens checking", "3k4/8/8/8/8/8/8/QQQK4 w - - 0 1", -1, 10},
 }};
 
-class SearchReferenceTest : public ::testing::Test {
+class SearchReferenceTest : public search_test::LoggedSearchTest {
 protected:
-    void SetUp() override {
-        static const bool started = [] {
-            hash::start_up();
-            eval::start_up();
-            return true;
-        }();
-        (void)started;
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "gorvinth_reference_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        xboard::start_up(folder_);
-        xboard::xt1 = 40;  // the root time test stays off
-    }
-    void TearDown() override {
-        if (xboard::file_log.is_open()) xboard::file_log.close();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-    std::vector<std::string> log_lines() {
-        xboard::flush_log();
-        std::ifstream in(folder_ / xboard::log_file_name);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-
     template <typename Search>
     root_report run(Search search_fn, const bitboards::board_setup& setup, std::int32_t ep,
                     castle_flags_t flags, std::int32_t depth) {
@@ -419,7 +392,6 @@ protected:
         return r;
     }
 
-    std::filesystem::path folder_;
 };
 
 TEST_F(SearchReferenceTest, AgreesWithTheStepsWrittenOut) {

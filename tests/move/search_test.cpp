@@ -23,6 +23,7 @@
 #include "hash/hash.hpp"
 #include "move/make.hpp"
 #include "move/perft.hpp"
+#include "move/search_fixture.hpp"
 #include "move/search.hpp"
 #include "platform/clock.hpp"
 #include "platform/deadline.hpp"
@@ -44,26 +45,14 @@ struct outcome {
     square to;
 };
 
-class SearchTest : public ::testing::Test {
+class SearchTest : public search_test::LoggedSearchTest {
 protected:
     void SetUp() override {
-        static const bool started = [] {
-            hash::start_up();
-            eval::start_up();
-            return true;
-        }();
-        (void)started;
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "gorvinth_search_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        xboard::start_up(folder_);
+        LoggedSearchTest::SetUp();
         hash::mark_all_empty();
         bitboards::start_up();
         bitboards::movenum = 0;
         bitboards::first_ply = 0;
-        xboard::xt1 = 40;  // a number of moves: the root time test stays off
-        xboard::xt3 = 0;
         zero_statistics();
         move::move_from = no_square;
         move::move_to = no_square;
@@ -71,10 +60,7 @@ protected:
 
     void TearDown() override {
         platform::disarm_deadline();
-        xboard::xt1 = 0;
-        if (xboard::file_log.is_open()) xboard::file_log.close();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        LoggedSearchTest::TearDown();
     }
 
     static void zero_statistics() {
@@ -118,15 +104,6 @@ protected:
         return last;
     }
 
-    std::vector<std::string> log_lines() {
-        xboard::flush_log();
-        std::ifstream in(folder_ / xboard::log_file_name);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-
-    std::filesystem::path folder_;
     bitboards::board_setup setup_{};
     castle_flags_t flags_ = 0;
 };
