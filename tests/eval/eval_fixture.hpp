@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "board/bitboards.hpp"
@@ -20,6 +21,20 @@ inline bitboards::board_setup set_up(std::string_view fen) {
     bitboards::init_attacks();
     eval::start_up();
     return setup;
+}
+
+// A FEN, White to move, from 64 cells by square (a1 first), '.' for empty.
+inline std::string fen_of_cells(const std::array<char, 64>& cells) {
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        for (int file = 0; file < 8; ++file) {
+            const char c = cells[rank * 8 + file];
+            fen += c == '.' ? '1' : c;
+        }
+        if (rank > 0) fen += '/';
+    }
+    fen += " w - - 0 1";
+    return fen;
 }
 
 // The bitboards, the key and the board array.

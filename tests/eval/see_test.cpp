@@ -361,15 +361,7 @@ TEST(See, MatchesReferenceOnRandomPositions) {
         // Dense boards (up to 60 pieces) give long exchanges and many x-rays.
         const int pieces = 4 + static_cast<int>(rng() % 57);
         for (int i = 0; i < pieces; ++i) cells[rng() % 64] = letters[rng() % 12];
-        std::string fen;
-        for (int r = 7; r >= 0; --r) {
-            for (int f = 0; f < 8; ++f) {
-                const char c = cells[r * 8 + f];
-                fen += c == '.' ? '1' : c;
-            }
-            if (r > 0) fen += '/';
-        }
-        fen += " w - - 0 1";
+        const std::string fen = eval_test::fen_of_cells(cells);
         set_up(fen);
         const auto before = eval_test::snapshot::take();
         ASSERT_EQ(eval::see(bitboards::white), reference_see(false)) << fen;

@@ -225,15 +225,7 @@ TEST(PieceMobility, MatchesNaiveWalkOnRandomPositions) {
             const unsigned s = rng() % 64;
             if (cells[s] == '.') cells[s] = letters[rng() % 10];
         }
-        std::string fen;
-        for (int r = 7; r >= 0; --r) {
-            for (int f = 0; f < 8; ++f) {
-                const char c = cells[r * 8 + f];
-                fen += c == '.' ? '1' : c;
-            }
-            if (r > 0) fen += '/';
-        }
-        fen += " w - - 0 1";
+        const std::string fen = eval_test::fen_of_cells(cells);
         set_up(fen);
         const bitboard occupied = bitboards::all_pieces_i;
         for (int code = 1; code < 16; ++code) {

@@ -258,11 +258,7 @@ class MateReference : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         bitboards::start_up();
-        hash::start_up();
-        castle_flags_t flags = 0;
-        bitboards::init_boards(bitboards::start_fen, flags);
-        bitboards::init_masks();
-        bitboards::init_attacks();
+        movegen_test::set_position(bitboards::start_fen);
     }
 };
 
