@@ -82,6 +82,7 @@ void build_diagonal_table(line_attack_table& attacks, line_mobility_table& mobil
         const int n = length[e];
         for (int o = 0; o < static_cast<int>(bit(n)); ++o) {
             attacks[s][o] = 0;
+            mobility[s][o] = 0;
             const bitboard att = rank_attacks_i[pos[e]][o] & low_bits(n);
             for (int m = 0; m < n; ++m) {
                 if ((att & bit(m)) == 0) continue;
@@ -176,8 +177,6 @@ void init_rank_attacks() {
     for (square s = 0; s < board_squares; ++s) {
         const int r = s / line_length, f = s % line_length;
         for (int o = 0; o < line_occupancies; ++o) {
-            rank_mobility[s][o] = rank_mobility_90[s][o] = 0;
-            rank_mobility_45r[s][o] = rank_mobility_45l[s][o] = 0;
             std::uint64_t a = 0;
             int c = 0;
             for (int p = f - 1; p >= 0; --p) {
