@@ -2,11 +2,10 @@
 #include "hash/mt19937.hpp"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <optional>
 
 #include "common/errors.hpp"
+#include "platform/clock.hpp"
 
 namespace mt19937 {
 
@@ -155,18 +154,11 @@ void reset(generator& g, key_array keys) {
 }
 
 void reset(generator& g) {
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t t = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    const auto ms_in_second =
-        duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    const std::int64_t ms_of_day =
-        ((local.tm_hour * 60LL + local.tm_min) * 60LL + local.tm_sec) * 1000LL + ms_in_second;
+    constexpr double ms_per_second = 1000.0;
+    const platform::local_date now = platform::local_now();
+    const auto ms_of_day = static_cast<std::int64_t>(now.seconds * ms_per_second);
 
-    std::int32_t x1 = (local.tm_year + 1900) * days_per_year +
-                      (local.tm_mon + 1) * days_per_month + local.tm_mday;
+    std::int32_t x1 = now.year * days_per_year + now.month * days_per_month + now.day;
     std::int32_t x2 = static_cast<std::int32_t>(ms_of_day);
     x1 = 2 + x1 % x1_range;
     x2 = 2 + x2 % x2_range;
