@@ -1,32 +1,34 @@
 // Legality of a game move, checked against the engine's own generation: the
-// move must be generated for the side to move and leave its king safe. The
-// driver uses it so that it never announces an illegal book or search move.
+// move must be one the generator lists for the side to move and must leave
+// its king safe. The driver uses it so that it never announces an illegal
+// book or search move.
 #include "driver/driver.hpp"
 
 #include "move/generate.hpp"
 #include "move/make.hpp"
+#include "move/search.hpp"
 
 namespace driver {
 
 namespace {
 
-// Generates the moves of the game position into node (slot 0 of the good
-// list stays reserved, as in the search).
-void generate_game_moves(const driver_state& d, move::search_node& node) {
+// The game position as a search node; its lists are filled only by
+// generate_game_moves. Large, so kept off the stack.
+move::search_node& game_node(const driver_state& d) {
+    static move::search_node node;
     node.ep_square = d.ep_square;
     node.castle_flags = d.castle_flags;
     node.quiescence = false;
+    return node;
+}
+
+// Generates the moves of the game position into node (slot 0 of the good
+// list stays reserved, as in the search).
+void generate_game_moves(move::search_node& node, color side) {
     node.good_list.count = 1;
     node.bad_list.count = 0;
     node.quiet_list.count = 0;
-    move::gen_node_moves(node, d.side);
-}
-
-bool listed(const move_list& list, std::int32_t first, move_pair m) {
-    for (std::int32_t i = first; i < list.count; ++i) {
-        if (list.entries[i].from == m.from && list.entries[i].to == m.to) return true;
-    }
-    return false;
+    move::gen_node_moves(node, side);
 }
 
 bool keeps_king_safe(const driver_state& d, const move::search_node& node, move_pair m) {
@@ -44,22 +46,17 @@ struct makes_counter_guard {
 }  // namespace
 
 bool is_legal_game_move(const driver_state& d, move_pair m) {
-    if (m.from < 0 || m.from >= bitboards::board_squares || m.to < 0 ||
-        m.to >= bitboards::board_squares) {
-        return false;
-    }
     makes_counter_guard guard;
-    static move::search_node node;  // large; kept off the stack
-    generate_game_moves(d, node);
-    const bool generated = listed(node.good_list, 1, m) || listed(node.bad_list, 0, m) ||
-                           listed(node.quiet_list, 0, m);
-    return generated && keeps_king_safe(d, node, m);
+    const move::search_node& node = game_node(d);
+    // hash_move_fits refuses squares off the board.
+    return move::search_steps::hash_move_fits(node, m.from, m.to, d.side) &&
+           keeps_king_safe(d, node, m);
 }
 
 move_pair first_legal_game_move(const driver_state& d) {
     makes_counter_guard guard;
-    static move::search_node node;
-    generate_game_moves(d, node);
+    move::search_node& node = game_node(d);
+    generate_game_moves(node, d.side);
     for (const move_list* list : {&node.good_list, &node.bad_list, &node.quiet_list}) {
         const std::int32_t first = list == &node.good_list ? 1 : 0;
         for (std::int32_t i = first; i < list->count; ++i) {

@@ -3,12 +3,10 @@
 
 #include <sys/wait.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace engine_run {
 
@@ -40,19 +38,6 @@ std::string quoted(const fs::path& p) {
 }
 
 }  // namespace
-
-work_folder::work_folder() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            ("gorvinth-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-}
-
-work_folder::~work_folder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
 
 void make_empty_book(const fs::path& folder) {
     const std::string command =

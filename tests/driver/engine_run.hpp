@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "protocol/log_folder.hpp"
+
 namespace engine_run {
 
 struct outcome {
@@ -16,18 +18,8 @@ struct outcome {
     int status = -1;
 };
 
-// A temporary folder, removed with its contents when the object goes.
-class work_folder {
-public:
-    work_folder();
-    ~work_folder();
-    work_folder(const work_folder&) = delete;
-    work_folder& operator=(const work_folder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+// A fresh temporary folder, removed with its contents when the object goes.
+using work_folder = protocol_test::log_folder;
 
 // Writes an empty book ("book.bin" and "booki.bin") into folder.
 void make_empty_book(const std::filesystem::path& folder);

@@ -47,7 +47,7 @@ protected:
 
     // The log as the file holds it now, without flushing first.
     std::vector<std::string> log_on_disk() {
-        return engine_run::read_lines(folder.path() / xboard::log_file_name);
+        return folder.lines();
     }
     std::vector<std::string> log() {
         xboard::flush_log();
