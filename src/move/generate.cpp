@@ -94,6 +94,21 @@ void gen_castlings(search_node& node, color side) {
 
 }  // namespace
 
+namespace detail {
+
+bool castling_listed(const search_node& node, square from, square to, color side) {
+    if (node.quiescence) return false;
+    const auto& rules = side == white ? white_castlings : black_castlings;
+    for (const castling_rule& rule : rules) {
+        if (rule.king_home == from && rule.king_to == to) {
+            return castling_allowed(rule, node.castle_flags, side);
+        }
+    }
+    return false;
+}
+
+}  // namespace detail
+
 void gen_moves_local(search_node& node, bitboard pieces, piece_code kind, color side) {
     // Any side value but White generates Black's moves.
     side = side == white ? white : black;

@@ -61,6 +61,11 @@ constexpr empty_board_lines build_empty_board_lines() {
 // Small and dense: the first slider test of every attack test reads it.
 inline constexpr empty_board_lines empty_lines = build_empty_board_lines();
 
+// True when the generator of this node lists from -> to as a castling of
+// side: never in a quiescence node, else with the right, king and rook at
+// home, the squares between them empty and the king's squares not attacked.
+bool castling_listed(const search_node& node, square from, square to, color side);
+
 // True when a piece of the colour whose boards are given attacks s. The same
 // sets as bitboards::white_attacks_to / black_attacks_to, tested leapers
 // first, and a slider line looked up only when a slider of the colour stands

@@ -24,8 +24,6 @@ constexpr square rank_size = 8;
 constexpr square double_step = 16;
 constexpr square last_rank = 7;
 constexpr square first_rank = 0;
-constexpr piece_code black_pawn_code = black_bit + pawn;
-constexpr piece_code black_queen_code = black_bit + queen;
 
 // The four corners and the kings' home squares, for the rights table.
 constexpr square a1 = 0, e1 = 4, h1 = 7, a8 = 56, e8 = 60, h8 = 63;
@@ -63,7 +61,7 @@ inline void toggle_occupancy(square s) {
     all_pieces_45l_i ^= set_mask_45l_i[s];
 }
 
-inline bool is_pawn(piece_code piece) { return piece == pawn || piece == black_pawn_code; }
+inline bool is_pawn(piece_code piece) { return piece == pawn || piece == black_pawn; }
 
 inline square ep_victim(square to, color side) { return side == white ? to - rank_size : to + rank_size; }
 
@@ -100,8 +98,8 @@ inline void toggle_ordinary_tail(square from, square to, color side, piece_code 
 
 // Promotion boards and key terms (captured piece on to included); its own inverse.
 inline void toggle_promotion(square from, square to, color side, piece_code captured) {
-    const piece_code pawn_code = side == white ? pawn : black_pawn_code;
-    const piece_code queen_code = side == white ? queen : black_queen_code;
+    const piece_code pawn_code = side == white ? pawn : black_pawn;
+    const piece_code queen_code = side == white ? queen : black_queen;
     *all_boards[pawn_code] ^= set_mask_i[from];
     *all_boards[queen_code] ^= set_mask_i[to];
     z_i ^= z_p[from][pawn_code] ^ z_p[to][queen_code] ^ z_c;
@@ -110,7 +108,7 @@ inline void toggle_promotion(square from, square to, color side, piece_code capt
 
 inline bool promotes(piece_code piece, square to) {
     return (piece == pawn && to / rank_size == last_rank) ||
-           (piece == black_pawn_code && to / rank_size == first_rank);
+           (piece == black_pawn && to / rank_size == first_rank);
 }
 
 // Clears the rights that a move from -> to by side takes away.
@@ -130,40 +128,32 @@ inline castle_flags_t clear_rights(castle_flags_t flags, square from, square to,
     return static_cast<castle_flags_t>(flags);
 }
 
-// Board work shared by do_castle and undo_castle (all but chess_board).
-inline void toggle_castle(square king_from, square king_to, square rook_from, square rook_to,
-                          piece_code king_code, piece_code rook_code, color side) {
+}  // namespace
+
+void do_castle(square king_from, square king_to, square rook_from, square rook_to, piece_code king,
+               piece_code rook, color side) {
+    side = normalised(side);
+    chess_board[king_from] = empty;
+    chess_board[king_to] = king;
+    chess_board[rook_from] = empty;
+    chess_board[rook_to] = rook;
     const bitboard king_squares = set_mask_i[king_from] | set_mask_i[king_to];
     const bitboard rook_squares = set_mask_i[rook_from] | set_mask_i[rook_to];
-    *all_boards[king_code] ^= king_squares;
-    *all_boards[rook_code] ^= rook_squares;
+    *all_boards[king] ^= king_squares;
+    *all_boards[rook] ^= rook_squares;
     *all_color_boards[side] ^= king_squares | rook_squares;
     toggle_occupancy(king_from);
     toggle_occupancy(king_to);
     toggle_occupancy(rook_from);
     toggle_occupancy(rook_to);
-    z_i ^= z_p[king_from][king_code] ^ z_p[king_to][king_code] ^ z_p[rook_from][rook_code] ^
-           z_p[rook_to][rook_code] ^ z_c;
+    z_i ^= z_p[king_from][king] ^ z_p[king_to][king] ^ z_p[rook_from][rook] ^ z_p[rook_to][rook] ^ z_c;
 }
 
-}  // namespace
-
-void do_castle(square king_from, square king_to, square rook_from, square rook_to, piece_code king,
-               piece_code rook, color side) {
-    chess_board[king_from] = empty;
-    chess_board[king_to] = king;
-    chess_board[rook_from] = empty;
-    chess_board[rook_to] = rook;
-    toggle_castle(king_from, king_to, rook_from, rook_to, king, rook, normalised(side));
-}
-
+// The toggles are symmetric in each piece's two squares: the unmake is the
+// make from the target squares back to the home squares.
 void undo_castle(square king_from, square king_to, square rook_from, square rook_to, piece_code king,
                  piece_code rook, color side) {
-    chess_board[king_from] = king;
-    chess_board[king_to] = empty;
-    chess_board[rook_from] = rook;
-    chess_board[rook_to] = empty;
-    toggle_castle(king_from, king_to, rook_from, rook_to, king, rook, normalised(side));
+    do_castle(king_to, king_from, rook_to, rook_from, king, rook, side);
 }
 
 namespace {
@@ -187,7 +177,7 @@ namespace {
         if (mark_castled) flags |= c->castled_bit;
     } else if (to == ep_square && is_pawn(piece)) {
         const square victim = ep_victim(to, side);
-        captured = side == white ? black_pawn_code : pawn;
+        captured = side == white ? black_pawn : pawn;
         chess_board[from] = empty;
         chess_board[to] = piece;
         chess_board[victim] = empty;
@@ -196,7 +186,7 @@ namespace {
         captured = chess_board[to];
         chess_board[from] = empty;
         if (promotes(piece, to)) {
-            chess_board[to] = side == white ? queen : black_queen_code;
+            chess_board[to] = side == white ? queen : black_queen;
             toggle_promotion(from, to, side, captured);
             promoted = true;
         } else {
@@ -205,7 +195,7 @@ namespace {
         }
         toggle_ordinary_tail(from, to, side, piece, captured, promoted);
         if (piece == pawn && to - from == double_step) new_ep_square = to - rank_size;
-        if (piece == black_pawn_code && from - to == double_step) new_ep_square = to + rank_size;
+        if (piece == black_pawn && from - to == double_step) new_ep_square = to + rank_size;
     }
 
     bool legal = !is_in_check(side);
@@ -230,15 +220,15 @@ void toggle_piece_boards(square from, square to, color side, std::int32_t ep_squ
     if (to == ep_square && is_pawn(piece)) {
         const square victim = ep_victim(to, side);
         *all_boards[piece] ^= set_mask_i[from] | set_mask_i[to];
-        *all_boards[side == white ? black_pawn_code : pawn] ^= set_mask_i[victim];
+        *all_boards[side == white ? black_pawn : pawn] ^= set_mask_i[victim];
         toggle_occupancy(from);
         toggle_occupancy(to);
         toggle_occupancy(victim);
         return;
     }
     if (promotes(piece, to)) {
-        *all_boards[side == white ? pawn : black_pawn_code] ^= set_mask_i[from];
-        *all_boards[side == white ? queen : black_queen_code] ^= set_mask_i[to];
+        *all_boards[side == white ? pawn : black_pawn] ^= set_mask_i[from];
+        *all_boards[side == white ? queen : black_queen] ^= set_mask_i[to];
     } else {
         *all_boards[piece] ^= set_mask_i[from] | set_mask_i[to];
     }
@@ -282,7 +272,7 @@ void undo_move(const search_node& node, square from, square to, color side, piec
     }
     chess_board[to] = captured;
     if (promoted) {
-        chess_board[from] = side == white ? pawn : black_pawn_code;
+        chess_board[from] = side == white ? pawn : black_pawn;
         toggle_promotion(from, to, side, captured);
     } else {
         chess_board[from] = piece;

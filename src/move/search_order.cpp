@@ -3,7 +3,6 @@
 // castling rights and the en-passant square, so a stored move can be
 // impossible in a transposed position; it is tried only when it fits.
 #include <algorithm>
-#include <array>
 
 #include "board/bitboards.hpp"
 #include "move/generate.hpp"
@@ -12,54 +11,6 @@
 namespace move::search_steps {
 
 namespace {
-
-// One castling as the generator lists it: the king's two squares, the rook's
-// corner, the right, the squares that must be empty and those the opponent
-// must not attack (the king's own included).
-struct castling_rule {
-    square king_from;
-    square king_to;
-    square rook_home;
-    castle_flags_t right;
-    std::array<square, 3> must_be_empty;
-    int empty_count;
-    std::array<square, 3> must_be_safe;
-};
-
-constexpr std::array<castling_rule, 4> castling_rules = {{
-    {4, 2, 0, castling::white_queen_side, {1, 2, 3}, 3, {4, 3, 2}},
-    {4, 6, 7, castling::white_king_side, {5, 6, 0}, 2, {4, 5, 6}},
-    {60, 58, 56, castling::black_queen_side, {57, 58, 59}, 3, {60, 59, 58}},
-    {60, 62, 63, castling::black_king_side, {61, 62, 0}, 2, {60, 61, 62}},
-}};
-
-// The rule of from -> to when it is a castling of side's king, else null.
-const castling_rule* castling_of(square from, square to, bool white_moves) {
-    for (const castling_rule& rule : castling_rules) {
-        const bool rule_is_white = rule.king_from == 4;
-        if (rule_is_white == white_moves && rule.king_from == from && rule.king_to == to) {
-            return &rule;
-        }
-    }
-    return nullptr;
-}
-
-bool castling_allowed(const search_node& node, const castling_rule& rule, bool white_moves) {
-    if (node.quiescence || (node.castle_flags & rule.right) == 0) return false;
-    // As the generator: the side's rook must stand on its corner.
-    const piece_code own_rook =
-        white_moves ? bitboards::white_rook : bitboards::black_rook;
-    if (bitboards::chess_board[rule.rook_home] != own_rook) return false;
-    for (int k = 0; k < rule.empty_count; ++k) {
-        if (bitboards::chess_board[rule.must_be_empty[k]] != bitboards::empty) return false;
-    }
-    for (const square s : rule.must_be_safe) {
-        const bitboard attackers =
-            white_moves ? bitboards::black_attacks_to(s) : bitboards::white_attacks_to(s);
-        if (attackers != 0) return false;
-    }
-    return true;
-}
 
 constexpr piece_code kind_mask = 0x07;
 
@@ -79,13 +30,11 @@ bool hash_move_fits(const search_node& node, square from, square to, color side)
     if ((own & to_bit) != 0) return false;
 
     const piece_code kind = piece & kind_mask;
-    if (kind == bitboards::king) {
-        if (const castling_rule* rule = castling_of(from, to, white_moves)) {
-            return castling_allowed(node, *rule, white_moves);
-        }
-    }
-    const target_sets targets =
-        targets_of(from, kind, white_moves ? bitboards::white : bitboards::black, node.ep_square);
+    const color mover = white_moves ? bitboards::white : bitboards::black;
+    // A castling that the generator would not list falls through: the king's
+    // targets never lie two files away.
+    if (kind == bitboards::king && detail::castling_listed(node, from, to, mover)) return true;
+    const target_sets targets = targets_of(from, kind, mover, node.ep_square);
     return ((targets.captures | targets.quiet) & to_bit) != 0;
 }
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "board/bitboards.hpp"
-#include "hash/hash.hpp"
 #include "move/generate.hpp"
 #include "move/make.hpp"
+#include "move/perft.hpp"
 #include "move/search.hpp"
 #include "platform/clock.hpp"
 #include "protocol/state.hpp"
@@ -183,15 +183,7 @@ const std::array<fit_case, 26> fit_cases = {{
 
 class SearchBoardSteps : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { hash::start_up(); }
-    void set_position(const char* fen) {
-        castle_flags_t flags = 0;
-        const auto setup = bitboards::init_boards(fen, flags);
-        bitboards::init_masks();
-        bitboards::init_attacks();
-        hash::make_z_i(setup.side);
-        side_ = setup.side;
-    }
+    void set_position(const char* fen) { side_ = movegen_test::set_position(fen).side; }
     color side_ = bitboards::white;
 };
 
@@ -241,12 +233,7 @@ TEST_F(SearchBoardSteps, QuietMoveThatCannotCheckIsRejectedByTheMake) {
         castle_flags_t flags = 0x0F;
         for (int ply = 0; ply < 40; ++ply) {
             move::search_node node;
-            node.ep_square = ep;
-            node.castle_flags = flags;
-            node.quiescence = true;
-            node.good_list.count = 1;
-            node.bad_list.count = 0;
-            node.quiet_list.count = 0;
+            movegen_test::start_node(node, ep, flags, true);
             move::gen_node_moves(node, side);
             for (int k = 0; k < node.quiet_list.count; ++k) {
                 const move_entry m = node.quiet_list.entries[k];
@@ -257,11 +244,8 @@ TEST_F(SearchBoardSteps, QuietMoveThatCannotCheckIsRejectedByTheMake) {
                 ASSERT_FALSE(made.legal) << fen << " ply " << ply << " " << m.from << "-" << m.to;
             }
             // Play on with a random legal move of any kind (full-width rules).
-            node.quiescence = false;
             std::vector<move_entry> legal;
-            node.good_list.count = 1;
-            node.bad_list.count = 0;
-            node.quiet_list.count = 0;
+            movegen_test::start_node(node, ep, flags);
             move::gen_node_moves(node, side);
             for (const move_list* list : {&node.good_list, &node.bad_list, &node.quiet_list}) {
                 for (int k = list == &node.good_list ? 1 : 0; k < list->count; ++k) {
