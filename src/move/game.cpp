@@ -1,5 +1,7 @@
 // The game make: the search's make without a node, without castled bits and
-// without counting, refusing moves that would corrupt the position.
+// without counting, refusing moves that would corrupt the position. User
+// moves need not follow the rules of piece movement, so the en-passant square
+// is checked on the way in and on the way out: the search's make trusts it.
 #include "move/game.hpp"
 
 #include "board/bitboards.hpp"
@@ -12,6 +14,9 @@ namespace {
 using namespace bitboards;
 
 constexpr square last_square = 63;
+constexpr square rank_size = 8;
+constexpr square first_rank = 0;
+constexpr square last_rank = 7;
 
 inline bool on_board(square s) { return s >= 0 && s <= last_square; }
 
@@ -32,6 +37,17 @@ bool refused(square from, square to, color side) {
     return false;
 }
 
+// ep_square can be taken en passant by side: an empty square off the first and
+// last ranks with an enemy pawn behind it. Any other square would make a
+// pawn capture onto it remove a piece that is not there.
+bool en_passant_usable(std::int32_t ep_square, color side) {
+    if (!on_board(ep_square)) return false;
+    const square rank = ep_square / rank_size;
+    if (rank == first_rank || rank == last_rank || chess_board[ep_square] != empty) return false;
+    const square victim = side == white ? ep_square - rank_size : ep_square + rank_size;
+    return chess_board[victim] == (side == white ? black_pawn : white_pawn);
+}
+
 }  // namespace
 
 move_result really_do_move(square from, square to, color side, castle_flags_t castle_flags,
@@ -43,7 +59,12 @@ move_result really_do_move(square from, square to, color side, castle_flags_t ca
         result.ep_square = ep_square;
         return result;
     }
-    return detail::make_on_board(from, to, side, ep_square, castle_flags, false);
+    const std::int32_t usable_ep = en_passant_usable(ep_square, side) ? ep_square : no_square;
+    move_result made = detail::make_on_board(from, to, side, usable_ep, castle_flags, false);
+    // A pawn that jumped over a piece, or onto the last rank, leaves nothing
+    // to take en passant.
+    if (!en_passant_usable(made.ep_square, -side)) made.ep_square = no_square;
+    return made;
 }
 
 }  // namespace move

@@ -1,11 +1,15 @@
 // The game make: results against the search's make, no castled bits, no
-// count, the move kept even when illegal, and the refusal of moves that
-// would corrupt the position.
+// count, the move kept even when illegal, the refusal of moves that would
+// corrupt the position, and the en-passant square that odd user moves must
+// never turn into a corrupting capture.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "board/bitscan.hpp"
 #include "move/game.hpp"
 #include "move/perft.hpp"
 
@@ -121,6 +125,172 @@ TEST(GameMove, MovesThatWouldCorruptThePositionAreRefused) {
         EXPECT_EQ(made.ep_square, 43);
         EXPECT_EQ(made.captured, bitboards::empty);
         EXPECT_EQ(take_image(), before) << c.fen << " " << c.from << "-" << c.to;
+    }
+}
+
+// What is wrong with the position, found by rebuilding every board from
+// chess_board alone; empty when it is consistent. key_side is the side whose
+// turn the key must show.
+std::string inconsistency(color key_side) {
+    using namespace bitboards;
+    const position_image actual = take_image();
+    position_image expected{};
+    expected.board = chess_board;
+    for (square s = 0; s < board_squares; ++s) {
+        const piece_code code = chess_board[s];
+        if (code == empty) continue;
+        if (code >= piece_codes || all_boards[code] == nullptr) return "bad code on " + std::to_string(s);
+        const bitboard bit = bitboard{1} << s;
+        expected.pieces[code] |= bit;
+        (piece_color(code) == white ? expected.white : expected.black) |= bit;
+        expected.all |= bit;
+    }
+    if (actual.pieces != expected.pieces) return "piece boards";
+    if (actual.white != expected.white || actual.black != expected.black) return "colour boards";
+    if (actual.all != expected.all) return "occupancy";
+    init_rotated_boards();
+    if (all_pieces_90_i != actual.all_90 || all_pieces_45r_i != actual.all_45r ||
+        all_pieces_45l_i != actual.all_45l) {
+        return "rotated boards";
+    }
+    hash::make_z_i(key_side);
+    const std::uint64_t recomputed = z_i;
+    z_i = actual.key;
+    return recomputed == actual.key ? "" : "key";
+}
+
+// Generates side's moves with the game's en-passant square and makes and
+// unmakes each, as the next search will: the position must come back whole.
+bool search_makes_restore(color side, std::int32_t ep_square, castle_flags_t flags) {
+    const position_image before = take_image();
+    perft(side, ep_square, flags, 1);
+    return take_image() == before;
+}
+
+struct ep_case {
+    const char* name;
+    std::string_view fen;
+    std::int32_t ep_square;  // the game's square before the move
+    square from, to;
+    piece_code captured;
+    bool promoted;
+    std::int32_t new_ep;
+    std::vector<std::pair<square, piece_code>> after;
+};
+
+TEST(GameMove, EnPassantOnlyWhereAnEnemyPawnCanBeTaken) {
+    using namespace bitboards;
+    const ep_case cases[] = {
+        {"a black pawn jumps over a white pawn", "4k3/8/8/2p5/2P5/1P6/8/4K3 b - - 0 1", no_square,
+         34, 18, empty, false, no_square, {{18, black_pawn}, {26, pawn}}},
+        {"a white pawn jumps onto the last rank", "k4p2/8/4P3/8/8/8/8/K7 w - - 0 1", no_square, 44,
+         60, empty, true, no_square, {{60, queen}}},
+        {"a white pawn double step over an empty square", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1",
+         no_square, 12, 28, empty, false, 20, {{28, pawn}}},
+        {"the square holds an enemy knight", "4k3/8/8/8/2n5/1Pp5/8/4K3 w - - 0 1", 26, 17, 26,
+         black_knight, false, no_square, {{26, pawn}, {18, black_pawn}}},
+        {"a queen stands behind the square", "4k3/8/8/1Pq5/8/8/8/4K3 w - - 0 1", 42, 33, 42, empty,
+         false, no_square, {{42, pawn}, {34, black_queen}}},
+        {"the square on the last rank", "1b2k3/1Pp5/8/8/8/8/8/4K3 w - - 0 1", 58, 49, 58, empty,
+         true, no_square, {{58, queen}, {50, black_pawn}}},
+        {"the square on the first rank, victim off the board", "4k3/8/8/8/8/8/1P6/2n1K3 w - - 0 1",
+         2, 9, 2, black_knight, false, no_square, {{2, pawn}}},
+        {"black onto the first rank", "4k3/8/8/8/8/8/1pP5/4K3 b - - 0 1", 2, 9, 2, empty, true,
+         no_square, {{2, black_queen}, {10, pawn}}},
+        {"a true en-passant capture", "4k3/8/8/8/3pP3/8/8/4K3 b - - 0 1", 20, 27, 20, pawn, false,
+         no_square, {{20, black_pawn}, {28, empty}}},
+    };
+    for (const ep_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const board_setup setup = set_position(c.fen);
+        const move_result made = move::really_do_move(c.from, c.to, setup.side, 0, c.ep_square);
+        EXPECT_EQ(made.captured, c.captured);
+        EXPECT_EQ(made.promoted, c.promoted);
+        EXPECT_EQ(made.ep_square, c.new_ep);
+        for (const auto& [s, code] : c.after) EXPECT_EQ(chess_board[s], code) << s;
+        EXPECT_EQ(inconsistency(-setup.side), "");
+        EXPECT_TRUE(search_makes_restore(-setup.side, made.ep_square, 0));
+    }
+}
+
+TEST(GameMove, UserMovesReachingAJumpedPawnKeepTheSearchSound) {
+    // c2c4 c7c5 b2b3 c5c3: the black pawn jumps White's c4 pawn; the search's
+    // b3xc4 must not be taken for an en-passant capture.
+    const bitboards::board_setup setup = set_position(bitboards::start_fen);
+    castle_flags_t flags = setup.castle_flags;
+    std::int32_t ep = no_square;
+    color side = setup.side;
+    for (const auto& [from, to] : {std::pair{10, 26}, {50, 34}, {9, 17}, {34, 18}}) {
+        const move_result made = move::really_do_move(from, to, side, flags, ep);
+        ASSERT_TRUE(made.legal) << from << "-" << to;
+        flags = made.castle_flags;
+        ep = made.ep_square;
+        side = -side;
+    }
+    EXPECT_EQ(ep, no_square);
+    EXPECT_TRUE(search_makes_restore(side, ep, flags));
+    EXPECT_EQ(inconsistency(side), "");
+}
+
+// Long streams of arbitrary moves, squares and sides, with the en-passant
+// square handed on as the driver does (and now and then an arbitrary one):
+// whatever the game make accepts or refuses, the position stays consistent
+// and the search can make and unmake every move of it.
+TEST(GameMove, ArbitraryMoveStreamsKeepThePositionConsistent) {
+    const std::string_view fixtures[] = {
+        bitboards::start_fen,
+        "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1",
+        "4k3/PPPPPPPP/8/8/8/8/pppppppp/4K3 w - - 0 1",
+        "P3k2p/8/8/pPpPpPpP/PpPpPpPp/8/8/p3K2P b - - 0 1",
+        "nnnnknnn/pppppppp/8/8/8/8/PPPPPPPP/QQQQKQQQ b - - 0 1",
+        "4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1",
+    };
+    constexpr int streams_per_fixture = 40;
+    constexpr int moves_per_stream = 300;
+    std::mt19937 random(20261214);
+    const auto chance = [&](unsigned percent) { return random() % 100 < percent; };
+    for (const std::string_view fen : fixtures) {
+        for (int stream = 0; stream < streams_per_fixture; ++stream) {
+            const bitboards::board_setup setup = set_position(fen);
+            color to_move = setup.side;  // the side the key shows
+            color side = setup.side;
+            castle_flags_t flags = setup.castle_flags;
+            std::int32_t ep = no_square;
+            for (int i = 0; i < moves_per_stream; ++i) {
+                square from = static_cast<square>(random() % 64);
+                const bitboard own = *bitboards::all_color_boards[side];
+                if (own != 0 && chance(70)) {  // mostly a piece of the mover
+                    bitboard pick = own;
+                    for (unsigned skip = random() % 16; skip > 0 && (pick & (pick - 1)) != 0; --skip) {
+                        pick &= pick - 1;
+                    }
+                    from = bitscan::first_one(pick);
+                }
+                square to = static_cast<square>(random() % 64);
+                if (chance(3)) from = static_cast<square>(random() % 70) - 3;
+                if (chance(3)) to = static_cast<square>(random() % 70) - 3;
+                const color mover = chance(5) ? static_cast<color>(random() % 3) - 1 : side;
+                if (chance(10)) ep = static_cast<std::int32_t>(random() % 65) - 1;
+                if (chance(10)) flags = static_cast<castle_flags_t>(random() % 16);
+
+                const position_image before = take_image();
+                const move_result made = move::really_do_move(from, to, mover, flags, ep);
+                const bool changed = !(take_image() == before);
+                SCOPED_TRACE(std::string(fen) + " move " + std::to_string(from) + "-" +
+                             std::to_string(to) + " side " + std::to_string(mover) + " ep " +
+                             std::to_string(ep));
+                if (!changed) {
+                    ASSERT_FALSE(made.legal);
+                    continue;
+                }
+                to_move = -to_move;
+                ASSERT_EQ(inconsistency(to_move), "");
+                side = -mover;
+                flags = made.castle_flags;
+                ep = made.ep_square;
+                ASSERT_TRUE(search_makes_restore(side, ep, flags));
+            }
+        }
     }
 }
 
