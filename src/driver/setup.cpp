@@ -1,11 +1,13 @@
 // Start of the game and the set-up of a "setboard" position. A position the
 // engine cannot hold (not exactly one king a side, more than 16 pieces a
-// side) is refused before it reaches the board; castling rights whose king or
-// rook is not on its home square are cleared.
+// side) is refused before it reaches the board, one whose side not to move is
+// in check (its king could be taken) once it is built; castling rights whose
+// king or rook is not on its home square are cleared.
 #include "driver/driver.hpp"
 
 #include "book/hashbook.hpp"
 #include "hash/hash.hpp"
+#include "move/generate.hpp"
 #include "move/search.hpp"
 
 namespace driver {
@@ -110,7 +112,17 @@ void start_game(driver_state& d, const std::filesystem::path& book_folder) {
 
 bool set_up(driver_state& d, std::string_view fen) {
     if (!holdable(fen)) return false;
+    const driver_state game_before = d;
+    bitboards::saved_state boards_before;
+    bitboards::save_state(boards_before);
+    const auto board_before = bitboards::chess_board;
     build_position(d, fen);
+    if (move::is_in_check(-d.side)) {
+        d = game_before;
+        bitboards::restore_state(boards_before);
+        bitboards::chess_board = board_before;
+        return false;
+    }
     d.engine_side = -d.side;
     return true;
 }

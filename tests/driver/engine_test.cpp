@@ -247,9 +247,11 @@ TEST_F(EngineSession, QuitAndEndOfInputEndCleanly) {
 
 TEST_F(EngineSession, PositionThatCannotBeHeldIsRefused) {
     const outcome o = run("setboard 8/8/8/8/8/8/8/8 w - - 0 1\nsetboard kk6/8/8/8/8/8/8/K7 w - - 0 1\n"
-                          "force\nusermove e2e4\n");
+                          "setboard kK6/8/8/8/8/8/8/6r1 w - - 0 1\nforce\nusermove e2e4\n");
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, "Error (illegal position): setboard\nError (illegal position): setboard\n");
+    const std::string refusal = "Error (illegal position): setboard\n";
+    EXPECT_EQ(o.out, refusal + refusal + refusal);
+    EXPECT_TRUE(log_has(o, "Error (illegal position): setboard"));
     // The start position was kept.
     EXPECT_TRUE(log_has(o, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR"));
 }

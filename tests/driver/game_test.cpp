@@ -1,6 +1,6 @@
 // The driver's game steps inside the test process: the set-up of a
-// "setboard" position (positions that cannot be held, impossible castling
-// rights), playing a move on the game position with its log lines and state
+// "setboard" position (positions that cannot be held or could not arise,
+// impossible castling rights), playing a move on the game position with its log lines and state
 // changes, and the book probe that never plays an illegal move.
 #include <gtest/gtest.h>
 
@@ -40,6 +40,21 @@ TEST_F(GameSteps, PositionsThatCannotBeHeldAreRefusedAndChangeNothing) {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", true},
         {"rnbqkbnr/pppppppp/8/8/8/7N/PPPPPPPP/RNBQKBNR w - - 0 1", false},
         {"rnbqkbnr/pppppppp/8/8/8/7n/PPPPPPPP/RNBQKBNR w - - 0 1", false},
+        // The side not to move is in check: its king could be taken.
+        {"8/8/8/3k4/4P3/8/8/4K3 w - - 0 1", false},     // by a pawn
+        {"8/8/8/3k4/8/4N3/8/4K3 w - - 0 1", false},     // by a knight
+        {"k7/8/8/8/8/8/8/4K2B w - - 0 1", false},       // by a bishop
+        {"k7/8/8/8/8/8/8/R3K3 w - - 0 1", false},       // by a rook
+        {"kK6/8/8/8/8/8/8/6r1 w - - 0 1", false},       // by the king next to it
+        {"4k3/8/8/8/8/8/3p4/4K3 b - - 0 1", false},     // the white king, by a pawn
+        {"4k3/8/8/8/8/3n4/8/4K3 b - - 0 1", false},     // by a knight
+        {"4k3/8/8/b7/8/8/8/4K3 b - - 0 1", false},      // by a bishop
+        {"4k3/8/8/8/8/8/8/q3K3 b - - 0 1", false},      // by a queen
+        {"8/8/8/8/8/8/3k4/4K3 b - - 0 1", false},       // by the king next to it
+        // The side to move in check, or an attack blocked, is a position.
+        {"k7/8/8/8/8/8/8/R3K3 b - - 0 1", true},
+        {"k7/p7/8/8/8/8/8/R3K3 w - - 0 1", true},
+        {"4k3/8/8/8/8/8/4p3/4K3 b - - 0 1", true},      // a pawn in front attacks nothing
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(driver::set_up(d, start));
