@@ -32,6 +32,7 @@ struct driver_state {
     std::int32_t white_material = start_white_material;
     std::int32_t black_material = -start_white_material;
     std::int32_t score = 0;                 // last search result for the move in hand
+    move_pair found{};                      // last move a search of this thinking ended with
     std::int32_t depth = start_depth;
     std::int32_t alpha = -infinite_score;
     std::int32_t beta = infinite_score;
@@ -53,6 +54,11 @@ void start_game(driver_state& d, const std::filesystem::path& book_folder);
 bool set_up(driver_state& d, std::string_view fen);
 // Thinks about one move; leaves it in move::move_from / move::move_to.
 void think(driver_state& d);
+// The end of thinking's last step: an illegal move is replaced by the first
+// legal move, no move by the move found last (when legal) or else the first
+// legal move, each with a "Move replaced:" log line; none stays only when the
+// side to move has no legal move.
+void choose_move_to_play(const driver_state& d);
 // One deepening iteration (the block guarded by the deadline).
 void deepening_iteration(driver_state& d);
 // The time rule after an iteration of the given whole seconds, from the

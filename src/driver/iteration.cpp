@@ -26,6 +26,8 @@ void aspiration_loop(driver_state& d) {
     for (;;) {
         d.score = move::gen_moves(d.alpha, d.beta, d.side, d.ep_square, d.castle_flags, 0, false,
                                   d.depth, d.white_material, d.black_material);
+        // A re-search can end without a move; thinking then falls back on this one.
+        if (move::move_from != no_square) d.found = {move::move_from, move::move_to};
         if (d.score == mate_score || d.score == -mate_score) throw move::end_thinking("main:147");
         if (d.alpha < d.score && d.score < d.beta) return;
         if (d.score > d.alpha) {  // fail high

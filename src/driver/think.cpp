@@ -71,15 +71,6 @@ void log_end_of_thinking(driver_state& d) {
     xboard::flush_log();
 }
 
-// The engine never plays a move that is not legal in the game position.
-void make_sure_move_is_legal(const driver_state& d) {
-    const move_pair chosen{move::move_from, move::move_to};
-    if (chosen.from == no_square || is_legal_game_move(d, chosen)) return;
-    const move_pair fallback = first_legal_game_move(d);
-    move::move_from = fallback.from;
-    move::move_to = fallback.to;
-}
-
 }  // namespace
 
 std::array<char, 32> elapsed_image(std::int64_t nanoseconds, std::size_t& length) {
@@ -95,8 +86,23 @@ std::array<char, 32> elapsed_image(std::int64_t nanoseconds, std::size_t& length
     return text;
 }
 
+// The engine never announces an illegal move, and never falls silent (the
+// final wait) while the game still has a legal move.
+void choose_move_to_play(const driver_state& d) {
+    const move_pair chosen{move::move_from, move::move_to};
+    if (chosen.from != no_square && is_legal_game_move(d, chosen)) return;
+    const bool fall_back_on_found =
+        chosen.from == no_square && d.found.from != no_square && is_legal_game_move(d, d.found);
+    const move_pair replacement = fall_back_on_found ? d.found : first_legal_game_move(d);
+    if (replacement.from == chosen.from && replacement.to == chosen.to) return;
+    xboard::log_line("Move replaced:", chosen.from, chosen.to, replacement.from, replacement.to);
+    move::move_from = replacement.from;
+    move::move_to = replacement.to;
+}
+
 void think(driver_state& d) {
     try {
+        d.found = {};
         probe_book(d);
         move::move_from = no_square;
         move::move_to = no_square;
@@ -107,7 +113,7 @@ void think(driver_state& d) {
     } catch (const move::end_thinking&) {
         log_end_of_thinking(d);
     }
-    make_sure_move_is_legal(d);
+    choose_move_to_play(d);
 }
 
 }  // namespace driver

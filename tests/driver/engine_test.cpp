@@ -200,6 +200,17 @@ TEST_F(EngineSession, EngineWithoutAMoveWaitsForOneLineAndEnds) {
     }
 }
 
+TEST_F(EngineSession, ThinkingWithoutAMovePlaysALegalMove) {
+    // A negative increment stops the root before its first move, in every
+    // thinking: the engine must still answer every move.
+    const outcome o = run("level 0 5 -2\nsetboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\ngo\n"
+                          "usermove e8d7\nquit\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(lines_of(o.out), (std::vector<std::string>{"move e2e3", "move e3e4"}));
+    EXPECT_TRUE(log_has(o, "Move replaced:-1-1 12 20"));
+    EXPECT_TRUE(log_has(o, "Move replaced:-1-1 20 28"));
+}
+
 TEST_F(EngineSession, DeepeningStopsAtTheDeepestIterationTheTableHolds) {
     // Stalemate is found at once at every depth, so no time rule ends the
     // thinking before the depth does ("level 0 5 1000": more than 500

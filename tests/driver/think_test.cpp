@@ -64,6 +64,7 @@ TEST_F(Thinking, DeadlineAtEachCancellationPointRestoresThePosition) {
     const char* fen = "r1bqk2r/ppp2ppp/2n2n2/2bpp3/2B1P3/2NP1N2/PPP2PPP/R1BQK2R w KQkq - 0 1";
     int after_res_line = 0;  // expiries at the iteration's "res:" line
     int elsewhere = 0;       // at a root line of the search or in the mate test
+    int before_any_move = 0; // before the search recorded a move
     for (int point = 1; point <= 120; ++point) {
         ASSERT_TRUE(driver::set_up(d, fen));
         d.engine_side = d.side;
@@ -71,19 +72,23 @@ TEST_F(Thinking, DeadlineAtEachCancellationPointRestoresThePosition) {
         platform::testing::expire_at_cancellation_point(point);
         driver::think(d);
         EXPECT_TRUE(same_position(before, copy_position())) << "point " << point;
-        const auto lines = log();
+        auto lines = log();
+        // Cut short before any move, thinking plays the first legal move.
+        if (lines.back().rfind("Move replaced:-1-1", 0) == 0) {
+            lines.pop_back();
+            ++before_any_move;
+        }
         ASSERT_GE(lines.size(), 4u);
         EXPECT_EQ(lines[lines.size() - 3], "Interrupted") << "point " << point;
         EXPECT_EQ(lines[lines.size() - 2], "End thinking") << "point " << point;
         ++(lines[lines.size() - 4].rfind("res:", 0) == 0 ? after_res_line : elsewhere);
-        if (move::move_from != no_square) {
-            EXPECT_TRUE(driver::is_legal_game_move(d, {move::move_from, move::move_to}))
-                << "point " << point;
-        }
+        EXPECT_TRUE(driver::is_legal_game_move(d, {move::move_from, move::move_to}))
+            << "point " << point;
         EXPECT_NO_THROW(hash::check_hash(d.side)) << "point " << point;
     }
     EXPECT_GT(after_res_line, 0);
     EXPECT_GT(elsewhere, 0);
+    EXPECT_GT(before_any_move, 0);
 }
 
 TEST_F(Thinking, WithoutExpiryThinkingEndsByTheTimeRule) {
@@ -97,6 +102,49 @@ TEST_F(Thinking, WithoutExpiryThinkingEndsByTheTimeRule) {
     const auto lines = log();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Interrupted"), 0);
     EXPECT_TRUE(driver::is_legal_game_move(d, {move::move_from, move::move_to}));
+    // The last search ended with the move played: it is the one held.
+    EXPECT_EQ(d.found.from, move::move_from);
+    EXPECT_EQ(d.found.to, move::move_to);
+}
+
+// The move to play when thinking has ended: the search's move when legal,
+// otherwise a replacement, logged in one line.
+TEST_F(Thinking, MoveToPlayIsAlwaysLegalAndNeverMissingWhileOneExists) {
+    const char* lone_pawn = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";  // first legal move: e2e3
+    const struct {
+        const char* name;
+        const char* fen;
+        move_pair chosen, found, played;
+        const char* line;  // the log line, none when empty
+    } cases[] = {
+        {"a legal move is played", lone_pawn, {4, 3}, {4, 5}, {4, 3}, ""},
+        {"no move: the move held from the last search", lone_pawn, {}, {4, 5}, {4, 5},
+         "Move replaced:-1-1 4 5"},
+        {"no move, the held move illegal: the first legal move", lone_pawn, {}, {12, 36}, {12, 20},
+         "Move replaced:-1-1 12 20"},
+        {"no move, none held", lone_pawn, {}, {}, {12, 20}, "Move replaced:-1-1 12 20"},
+        {"an illegal move: the first legal move", lone_pawn, {12, 36}, {4, 5}, {12, 20},
+         "Move replaced: 12 36 12 20"},
+        {"mated: no move stays", "k1Q5/8/1K6/8/8/8/8/8 b - - 0 1", {}, {}, {}, ""},
+        {"stalemated, an illegal move: none", "k7/2Q5/1K6/8/8/8/8/8 b - - 0 1", {56, 57}, {}, {},
+         "Move replaced: 56 57-1-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(driver::set_up(d, c.fen));
+        const std::vector<std::string> lines_before = log();
+        const position_copy before = copy_position();
+        move::move_from = c.chosen.from;
+        move::move_to = c.chosen.to;
+        d.found = c.found;
+        driver::choose_move_to_play(d);
+        EXPECT_EQ(move::move_from, c.played.from);
+        EXPECT_EQ(move::move_to, c.played.to);
+        EXPECT_TRUE(same_position(before, copy_position()));
+        std::vector<std::string> expected = lines_before;
+        if (*c.line != '\0') expected.push_back(c.line);
+        EXPECT_EQ(log(), expected);
+    }
 }
 
 }  // namespace
