@@ -13,12 +13,14 @@
 
 namespace {
 
-void close_files() {
-    if (xboard::file_log.is_open()) {
-        xboard::file_log.flush();
-        xboard::file_log.close();
-    }
+constexpr int success_status = 0;
+constexpr int failure_status = 1;
+
+// Closes the log and flushes standard output; false when log lines were lost.
+bool close_files() {
+    const bool log_written = xboard::close_log();
     std::cout.flush();
+    return log_written;
 }
 
 }  // namespace
@@ -36,8 +38,8 @@ int main() {
     } catch (const std::exception& error) {
         close_files();
         errors::report_uncaught(std::cerr, error);
-        return 1;
+        return failure_status;
     }
-    close_files();
-    return 0;
+    // A lost log is not a success, though the game was played to its end.
+    return close_files() ? success_status : failure_status;
 }

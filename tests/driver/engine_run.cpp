@@ -84,6 +84,8 @@ outcome run_into_closed_pipe(const fs::path& folder, const std::string& script) 
 
 std::vector<std::string> read_lines(const fs::path& file) {
     std::vector<std::string> lines;
+    // A device in place of the file (/dev/full reads as endless zeros).
+    if (!fs::is_regular_file(file)) return lines;
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;

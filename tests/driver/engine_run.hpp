@@ -33,6 +33,7 @@ outcome run(const std::filesystem::path& folder, const std::string& script);
 // output into a pipe whose reader has already gone; out stays empty.
 outcome run_into_closed_pipe(const std::filesystem::path& folder, const std::string& script);
 
+// The lines of file; none when it is not a regular file.
 std::vector<std::string> read_lines(const std::filesystem::path& file);
 
 }  // namespace engine_run

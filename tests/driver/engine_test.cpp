@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <set>
 #include <sstream>
@@ -171,6 +172,16 @@ TEST_F(EngineSession, ClosedOutputPipeDoesNotKillTheEngine) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_TRUE(log_has(o, "End thinking"));
     EXPECT_EQ(last_log_lines(o, 2), (std::vector<std::string>{"exception", "Sortie raised, exiting"}));
+}
+
+TEST_F(EngineSession, LogThatCannotBeWrittenIsReportedOnceAndEndsWithStatusOne) {
+    const std::filesystem::path full_device = "/dev/full";
+    if (!std::filesystem::exists(full_device)) GTEST_SKIP() << "no /dev/full";
+    std::filesystem::create_symlink(full_device, folder.path() / "gorvinth_log.txt");
+    const outcome o = run("xboard\nprotover 2\nusermove e2e4\nquit\n");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(black_first_moves.count(announced_move(o))) << o.out;  // the game goes on
+    EXPECT_EQ(o.err, "gorvinth_log.txt: a write failed; the engine plays on without its log\n");
 }
 
 TEST_F(EngineSession, SetboardThenGoFindsTheMateAtOnce) {
