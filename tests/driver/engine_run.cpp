@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path engine_binary = fs::path(GORVINTH_BINARY_DIR) / "gorvinth";
+// An engine that hangs is stopped after this long and reports status 124.
+constexpr const char* hang_limit = "timeout 120 ";
 const fs::path book_maker = fs::path(GORVINTH_BINARY_DIR) / "make_book";
 
 std::string slurp(const fs::path& file) {
@@ -55,8 +57,8 @@ void make_book(const fs::path& folder, const std::string& games) {
 
 outcome run(const fs::path& folder, const std::string& script) {
     std::ofstream(folder / "input.txt", std::ios::binary) << script;
-    const std::string command = "cd " + quoted(folder) + " && " + quoted(engine_binary) +
-                                " < input.txt > stdout.txt 2> stderr.txt";
+    const std::string command = "cd " + quoted(folder) + " && " + hang_limit +
+                                quoted(engine_binary) + " < input.txt > stdout.txt 2> stderr.txt";
     outcome result;
     result.status = run_shell(command);
     result.out = slurp(folder / "stdout.txt");

@@ -26,7 +26,8 @@ void make_empty_book(const std::filesystem::path& folder);
 // Writes a book made from games (one per line, result then moves).
 void make_book(const std::filesystem::path& folder, const std::string& games);
 
-// Runs the engine in folder with script on standard input.
+// Runs the engine in folder with script on standard input; a run that
+// hangs is stopped after two minutes with status 124.
 outcome run(const std::filesystem::path& folder, const std::string& script);
 
 // Runs the engine in folder with script on standard input and its standard

@@ -2,6 +2,7 @@
 // script on standard input; its standard output, log and exit status are
 // checked.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -304,6 +305,20 @@ TEST(EngineStart, MissingBookFilesEndTheEngineBeforeAnyCommand) {
         EXPECT_EQ(o.out, "") << keep;
         EXPECT_EQ(o.err.rfind("\nraised ", 0), 0u) << o.err;
         EXPECT_FALSE(log_has(o, "xboard")) << keep;
+    }
+}
+
+TEST(EngineStart, BookFileThatIsAFifoIsRefusedWithoutBlocking) {
+    for (const char* name : {"booki.bin", "book.bin"}) {
+        work_folder folder;
+        engine_run::make_empty_book(folder.path());
+        std::filesystem::remove(folder.path() / name);
+        ASSERT_EQ(::mkfifo((folder.path() / name).c_str(), S_IRUSR | S_IWUSR), 0);
+        const outcome o = engine_run::run(folder.path(), "xboard\n");
+        EXPECT_EQ(o.status, 1) << name;  // 124: blocked until stopped
+        EXPECT_EQ(o.out, "") << name;
+        EXPECT_EQ(o.err, std::string("\nraised USE_ERROR : ") + name + ": not a regular file\n");
+        EXPECT_FALSE(log_has(o, "xboard")) << name;
     }
 }
 
