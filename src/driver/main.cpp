@@ -9,6 +9,7 @@
 #include "driver/driver.hpp"
 #include "eval/eval.hpp"
 #include "hash/hash.hpp"
+#include "platform/streams.hpp"
 #include "protocol/xboard.hpp"
 
 namespace {
@@ -26,6 +27,9 @@ bool close_files() {
 }  // namespace
 
 int main() {
+    // First of all: a standard stream left closed would hand its descriptor
+    // to the log. Without /dev/null nothing can be reported.
+    if (!platform::open_closed_standard_streams()) return failure_status;
     // A closed output pipe must not kill the engine; writes then just fail.
     std::signal(SIGPIPE, SIG_IGN);
     try {

@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -56,9 +57,20 @@ void make_book(const fs::path& folder, const std::string& games) {
 }
 
 outcome run(const fs::path& folder, const std::string& script) {
+    return run_with_closed_stream(folder, script, -1);
+}
+
+outcome run_with_closed_stream(const fs::path& folder, const std::string& script, int closed) {
     std::ofstream(folder / "input.txt", std::ios::binary) << script;
+    std::array<std::string, 3> streams = {"< input.txt", "> stdout.txt", "2> stderr.txt"};
+    const std::array<std::string, 3> closing = {"<&-", ">&-", "2>&-"};
+    if (closed >= 0) {
+        const auto i = static_cast<std::size_t>(closed);
+        streams.at(i) = closing.at(i);
+    }
     const std::string command = "cd " + quoted(folder) + " && " + hang_limit +
-                                quoted(engine_binary) + " < input.txt > stdout.txt 2> stderr.txt";
+                                quoted(engine_binary) + " " + streams[0] + " " + streams[1] + " " +
+                                streams[2];
     outcome result;
     result.status = run_shell(command);
     result.out = slurp(folder / "stdout.txt");

@@ -30,6 +30,11 @@ void make_book(const std::filesystem::path& folder, const std::string& games);
 // hangs is stopped after two minutes with status 124.
 outcome run(const std::filesystem::path& folder, const std::string& script);
 
+// Runs the engine as run does, but with the standard stream closed (0 input,
+// 1 output, 2 error; -1 none) left closed at its start.
+outcome run_with_closed_stream(const std::filesystem::path& folder, const std::string& script,
+                               int closed);
+
 // Runs the engine in folder with script on standard input and its standard
 // output into a pipe whose reader has already gone; out stays empty.
 outcome run_into_closed_pipe(const std::filesystem::path& folder, const std::string& script);

@@ -185,6 +185,18 @@ TEST_F(EngineSession, LogThatCannotBeWrittenIsReportedOnceAndEndsWithStatusOne) 
     EXPECT_EQ(o.err, "gorvinth_log.txt: a write failed; the engine plays on without its log\n");
 }
 
+TEST_F(EngineSession, ClosedStandardOutputKeepsRepliesOutOfTheLog) {
+    const outcome o = engine_run::run_with_closed_stream(folder.path(),
+                                                         "xboard\nprotover 2\nusermove e2e4\n", 1);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(log_has(o, "End thinking"));
+    for (const std::string& line : o.log) {
+        EXPECT_NE(line.rfind("feature ", 0), 0u) << line;
+        EXPECT_NE(line.rfind("move ", 0), 0u) << line;
+    }
+    EXPECT_EQ(last_log_lines(o, 2), (std::vector<std::string>{"exception", "Sortie raised, exiting"}));
+}
+
 TEST_F(EngineSession, SetboardThenGoFindsTheMateAtOnce) {
     const outcome o = run("setboard k7/8/1K6/8/8/8/8/2Q5 w - - 0 1\ngo\n");
     EXPECT_EQ(o.status, 0) << o.err;
