@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the engine twice (optimised, and Debug with AddressSanitizer and
-# UndefinedBehaviorSanitizer), runs every test in both builds, then plays the
-# optimised engine against fairymax under xboard (when those are installed).
+# Builds the engine twice (optimised, and Debug with AddressSanitizer,
+# UndefinedBehaviorSanitizer and the standard library's assertions), runs
+# every test in both builds, then plays the optimised engine against fairymax
+# under xboard (when those are installed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)

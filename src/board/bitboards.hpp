@@ -247,6 +247,13 @@ inline attack_pair all_diag_attacks_to(square s) {
 
 // ---------------------------------------------------------------- printing and check
 
+// FEN letter of a piece code, '\0' for empty and the unused codes. The view
+// is given its length: a literal that begins with '\0' would make it empty.
+constexpr char piece_letter(piece_code code) {
+    constexpr std::string_view letters("\0PNK\0BRQ\0pnk\0brq", piece_codes);
+    return code < piece_codes ? letters[code] : '\0';
+}
+
 // Board grid from the piece bitboards.
 void print_chessboard(std::ostream& out);
 void print_chessboard();

@@ -20,12 +20,6 @@ constexpr int widest_line = 8;
 
 bool holds(bitboard b, square s) { return (b & (bitboard{1} << s)) != 0; }
 
-// Letter of a piece code, '\0' for empty and the unused codes.
-constexpr char letter_of(piece_code code) {
-    constexpr std::string_view letters = "\0PNK\0BRQ\0pnk\0brq";
-    return code < piece_codes ? letters[code] : '\0';
-}
-
 // The twelve piece boards in the order the grid tests them, with their cells.
 struct board_cell {
     const bitboard* board;
@@ -44,7 +38,7 @@ void print_code_grid(std::ostream& out, const std::array<piece_code, board_squar
             const piece_code code = board[r * files + f];
             if (code == empty) {
                 out << ". ";
-            } else if (const char c = letter_of(code); c != '\0') {
+            } else if (const char c = piece_letter(code); c != '\0') {
                 out << c << ' ';
             }
         }
@@ -117,7 +111,7 @@ void print_fen(std::ostream& out) {
             const piece_code code = chess_board[r * files + f];
             if (code == empty) {
                 ++pending;
-            } else if (const char c = letter_of(code); c != '\0') {
+            } else if (const char c = piece_letter(code); c != '\0') {
                 if (pending != 0) out << pending;
                 pending = 0;
                 out << c;

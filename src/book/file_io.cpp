@@ -1,6 +1,10 @@
 // Element-wise binary file access for the book files.
 #include "book/file_io.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -15,12 +19,34 @@ namespace {
     throw use_error(name + ": cannot be opened (" + std::strerror(error) + ")");
 }
 
+[[noreturn]] void raise_not_regular(const std::string& name) {
+    throw use_error(name + ": not a regular file");
+}
+
 }  // namespace
 
+// Only a regular file is read: opening a FIFO would wait for a writer and a
+// device may never end. The descriptor is opened without blocking and
+// checked again, in case the name was replaced after the first look.
 element_file element_file::open_read(const std::filesystem::path& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) raise_open_failure(path.string(), errno, ": no such file");
-    return element_file(std::unique_ptr<std::FILE, closer>(f), path.string());
+    const std::string name = path.string();
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) raise_open_failure(name, errno, ": no such file");
+    if (!S_ISREG(status.st_mode)) raise_not_regular(name);
+
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) raise_open_failure(name, errno, ": no such file");
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        raise_not_regular(name);
+    }
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (f == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        raise_open_failure(name, error, ": no such file");
+    }
+    return element_file(std::unique_ptr<std::FILE, closer>(f), name);
 }
 
 element_file element_file::create(const std::filesystem::path& path) {

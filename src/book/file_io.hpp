@@ -13,7 +13,8 @@ namespace hashbook {
 
 class element_file {
 public:
-    // Opens for reading (name_error when missing, use_error otherwise).
+    // Opens a regular file for reading, never blocking (name_error when
+    // missing, use_error when it is no regular file or cannot be opened).
     static element_file open_read(const std::filesystem::path& path);
     // Creates or truncates for writing (name_error when the folder is
     // missing, use_error otherwise).

@@ -40,10 +40,13 @@ struct game {
     std::vector<book_move> moves;
 };
 
-char result_char(std::string_view token) {
+// The result character of a result token ('0' and '*' stand for
+// themselves); none for any other token.
+std::optional<char> result_char(std::string_view token) {
     if (token == "1-0") return white_wins_result;
     if (token == "1/2-1/2") return draw_result;
-    return token.front();
+    if (token == "0-1" || token == "*") return token.front();
+    return std::nullopt;
 }
 
 std::optional<square> parse_square(std::string_view text) {
@@ -85,7 +88,9 @@ std::optional<std::string> play_line(std::string_view text, game& out) {
     std::istringstream tokens{std::string(text)};
     std::string token;
     tokens >> token;
-    out.result = result_char(token);
+    const auto result = result_char(token);
+    if (!result) return "no result \"" + token + "\"";
+    out.result = *result;
 
     castle_flags_t castle_flags = 0;
     const bitboards::board_setup setup = bitboards::init_boards(bitboards::start_fen, castle_flags);

@@ -27,8 +27,9 @@ struct maker_summary {
 
 // Adds the games to the tables (which the caller has started empty). Needs
 // the board, evaluation and hash modules started. Each line that does not
-// parse or holds an illegal move is reported on report with its line number
-// and skipped, and so is the first addition refused by a full table. Blank
+// begin with a result ("1-0", "0-1", "1/2-1/2", "*"), does not parse or
+// holds an illegal move is reported on report with its line number and
+// skipped, and so is the first addition refused by a full table. Blank
 // lines are ignored.
 maker_summary make_book(std::istream& games, const maker_options& options, std::ostream& report);
 

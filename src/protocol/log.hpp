@@ -16,6 +16,10 @@
 // log_line writes one whole line (text and line end) and does not flush;
 // flush_log sends every line written so far, by any module, to the file.
 // Writing never allocates.
+//
+// A log that cannot be written does not stop the engine: the first failed
+// write that a flush finds is reported once on standard error, and
+// close_log tells the program's end that lines were lost.
 #pragma once
 
 #include <array>
@@ -107,5 +111,9 @@ void log_line(const Parts&... parts) {
 }
 
 void flush_log();
+
+// Flushes and closes the log; false when any write to it has failed since
+// start_up (the failure reported as flush_log does).
+bool close_log();
 
 }  // namespace xboard

@@ -43,6 +43,31 @@ TEST(Print, StartPositionGrids) {
     EXPECT_EQ(GetCapturedStdout(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n");
 }
 
+// Every code 0..15 with its FEN letter ('\0': empty or unused). Checked at
+// compile time too: an index outside the letter table is no constant
+// expression, so a short table fails the build in every configuration.
+struct letter_case {
+    int code;
+    char letter;
+};
+constexpr letter_case letter_cases[] = {
+    {0, '\0'}, {1, 'P'}, {2, 'N'},  {3, 'K'},  {4, '\0'},  {5, 'B'},  {6, 'R'},  {7, 'Q'},
+    {8, '\0'}, {9, 'p'}, {10, 'n'}, {11, 'k'}, {12, '\0'}, {13, 'b'}, {14, 'r'}, {15, 'q'}};
+
+constexpr bool letters_match() {
+    for (const letter_case& c : letter_cases) {
+        if (bb::piece_letter(static_cast<piece_code>(c.code)) != c.letter) return false;
+    }
+    return true;
+}
+
+TEST(Print, EveryPieceCodeHasItsLetter) {
+    static_assert(letters_match());
+    for (const letter_case& c : letter_cases) {
+        EXPECT_EQ(bb::piece_letter(static_cast<piece_code>(c.code)), c.letter) << c.code;
+    }
+}
+
 TEST(Print, EmptyBoard) {
     set_up("8/8/8/8/8/8/8/8 w - - 0 1");
     std::string expected;

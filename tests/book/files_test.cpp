@@ -116,11 +116,32 @@ TEST_F(BookFiles, UnreadableFileRaisesUseError) {
     EXPECT_THROW(hashbook::load_all(folder()), hashbook::use_error);
 }
 
-TEST_F(BookFiles, FolderInPlaceOfTheIndexRaisesDeviceError) {
-    hashbook::save_all(folder());
-    std::filesystem::remove(folder() / hashbook::index_file_name);
-    std::filesystem::create_directory(folder() / hashbook::index_file_name);
-    EXPECT_THROW(hashbook::load_all(folder()), hashbook::device_error);
+// A folder or a device in place of either file is refused before a read
+// (a FIFO, which would block, is run end to end in the engine's tests).
+TEST_F(BookFiles, NonRegularFileRaisesUseError) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        void (*make)(const fs::path&);
+    } kinds[] = {{"folder", [](const fs::path& p) { fs::create_directory(p); }},
+                 {"device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }}};
+    for (const char* file : {hashbook::index_file_name, hashbook::book_file_name}) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(file) + " " + kind.name);
+            hashbook::save_all(folder());
+            fs::remove(folder() / file);
+            kind.make(folder() / file);
+            try {
+                hashbook::load_all(folder());
+                ADD_FAILURE() << "loaded";
+            } catch (const hashbook::use_error& e) {
+                EXPECT_EQ(e.message(), (folder() / file).string() + ": not a regular file");
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "other error: " << e.what();
+            }
+            fs::remove_all(folder() / file);
+        }
+    }
 }
 
 TEST_F(BookFiles, UncaughtReportNamesTheError) {

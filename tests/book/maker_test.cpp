@@ -113,21 +113,28 @@ TEST_F(BookMaker, FaultyLinesAreReportedAndSkipped) {
         "1-0 e2e4 e7e5 d1h5 b8c6 f1c4 g8f6 h5f7 e8f7\n"       // king into the bishop's check
         "1-0 e2e4 e7e5 i9\n"
         "1-0 e2e4 f7f5 e4f5 g7g6 f5g6 g8f6 g6h7 h8g8 h7g8n\n"  // only queen promotions
-        "1-0 e2e4 e7e6 e4e5 d7d5 e5d6 f8d6 e1e2 e8e7 d2d3 e7f8 e2e1 f8e8 e1g1\n");  // rights lost
-    EXPECT_EQ(s.games, 1);
-    EXPECT_EQ(s.skipped, 6);
+        "1-0 e2e4 e7e6 e4e5 d7d5 e5d6 f8d6 e1e2 e8e7 d2d3 e7f8 e2e1 f8e8 e1g1\n"  // rights lost
+        "d2d4 e2e4 e7e5\n"                                      // no result: nothing is played
+        "e2e4 e7e5\n"
+        "1-1 e2e4 e7e5\n"
+        "* e2e4 e7e5\n");
+    EXPECT_EQ(s.games, 2);
+    EXPECT_EQ(s.skipped, 9);
     EXPECT_EQ(report_.str(),
               "line 3: illegal move 3 \"g1g3\", line skipped\n"
               "line 4: illegal move 3 \"e1g1\", line skipped\n"
               "line 5: illegal move 8 \"e8f7\", line skipped\n"
               "line 6: cannot read move 3 \"i9\", line skipped\n"
               "line 7: cannot read move 9 \"h7g8n\", line skipped\n"
-              "line 8: illegal move 13 \"e1g1\", line skipped\n");
+              "line 8: illegal move 13 \"e1g1\", line skipped\n"
+              "line 9: no result \"d2d4\", line skipped\n"
+              "line 10: no result \"e2e4\", line skipped\n"
+              "line 11: no result \"1-1\", line skipped\n");
     EXPECT_EQ(s.positions, 2);
     save_and_reload();
     const auto mark = log_mark();
     EXPECT_EQ(book_answers("e2e4 e7e5"), (std::vector<std::string>{"e2e4", "e7e5", "none"}));
-    EXPECT_EQ(log_since(mark)[2], " 1 0 0");  // only the good game counted
+    EXPECT_EQ(log_since(mark)[2], " 1 1 0");  // only the two good games counted
 }
 
 TEST_F(BookMaker, QueenPromotionInEitherCase) {

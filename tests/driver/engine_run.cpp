@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path engine_binary = fs::path(GORVINTH_BINARY_DIR) / "gorvinth";
+// An engine that hangs is stopped after this long and reports status 124.
+constexpr const char* hang_limit = "timeout 120 ";
 const fs::path book_maker = fs::path(GORVINTH_BINARY_DIR) / "make_book";
 
 std::string slurp(const fs::path& file) {
@@ -54,9 +57,20 @@ void make_book(const fs::path& folder, const std::string& games) {
 }
 
 outcome run(const fs::path& folder, const std::string& script) {
+    return run_with_closed_stream(folder, script, -1);
+}
+
+outcome run_with_closed_stream(const fs::path& folder, const std::string& script, int closed) {
     std::ofstream(folder / "input.txt", std::ios::binary) << script;
-    const std::string command = "cd " + quoted(folder) + " && " + quoted(engine_binary) +
-                                " < input.txt > stdout.txt 2> stderr.txt";
+    std::array<std::string, 3> streams = {"< input.txt", "> stdout.txt", "2> stderr.txt"};
+    const std::array<std::string, 3> closing = {"<&-", ">&-", "2>&-"};
+    if (closed >= 0) {
+        const auto i = static_cast<std::size_t>(closed);
+        streams.at(i) = closing.at(i);
+    }
+    const std::string command = "cd " + quoted(folder) + " && " + hang_limit +
+                                quoted(engine_binary) + " " + streams[0] + " " + streams[1] + " " +
+                                streams[2];
     outcome result;
     result.status = run_shell(command);
     result.out = slurp(folder / "stdout.txt");
@@ -84,6 +98,8 @@ outcome run_into_closed_pipe(const fs::path& folder, const std::string& script) 
 
 std::vector<std::string> read_lines(const fs::path& file) {
     std::vector<std::string> lines;
+    // A device in place of the file (/dev/full reads as endless zeros).
+    if (!fs::is_regular_file(file)) return lines;
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;

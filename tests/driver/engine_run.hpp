@@ -26,13 +26,20 @@ void make_empty_book(const std::filesystem::path& folder);
 // Writes a book made from games (one per line, result then moves).
 void make_book(const std::filesystem::path& folder, const std::string& games);
 
-// Runs the engine in folder with script on standard input.
+// Runs the engine in folder with script on standard input; a run that
+// hangs is stopped after two minutes with status 124.
 outcome run(const std::filesystem::path& folder, const std::string& script);
+
+// Runs the engine as run does, but with the standard stream closed (0 input,
+// 1 output, 2 error; -1 none) left closed at its start.
+outcome run_with_closed_stream(const std::filesystem::path& folder, const std::string& script,
+                               int closed);
 
 // Runs the engine in folder with script on standard input and its standard
 // output into a pipe whose reader has already gone; out stays empty.
 outcome run_into_closed_pipe(const std::filesystem::path& folder, const std::string& script);
 
+// The lines of file; none when it is not a regular file.
 std::vector<std::string> read_lines(const std::filesystem::path& file);
 
 }  // namespace engine_run

@@ -2,8 +2,10 @@
 // script on standard input; its standard output, log and exit status are
 // checked.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <set>
 #include <sstream>
@@ -173,6 +175,28 @@ TEST_F(EngineSession, ClosedOutputPipeDoesNotKillTheEngine) {
     EXPECT_EQ(last_log_lines(o, 2), (std::vector<std::string>{"exception", "Sortie raised, exiting"}));
 }
 
+TEST_F(EngineSession, LogThatCannotBeWrittenIsReportedOnceAndEndsWithStatusOne) {
+    const std::filesystem::path full_device = "/dev/full";
+    if (!std::filesystem::exists(full_device)) GTEST_SKIP() << "no /dev/full";
+    std::filesystem::create_symlink(full_device, folder.path() / "gorvinth_log.txt");
+    const outcome o = run("xboard\nprotover 2\nusermove e2e4\nquit\n");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(black_first_moves.count(announced_move(o))) << o.out;  // the game goes on
+    EXPECT_EQ(o.err, "gorvinth_log.txt: a write failed; the engine plays on without its log\n");
+}
+
+TEST_F(EngineSession, ClosedStandardOutputKeepsRepliesOutOfTheLog) {
+    const outcome o = engine_run::run_with_closed_stream(folder.path(),
+                                                         "xboard\nprotover 2\nusermove e2e4\n", 1);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(log_has(o, "End thinking"));
+    for (const std::string& line : o.log) {
+        EXPECT_NE(line.rfind("feature ", 0), 0u) << line;
+        EXPECT_NE(line.rfind("move ", 0), 0u) << line;
+    }
+    EXPECT_EQ(last_log_lines(o, 2), (std::vector<std::string>{"exception", "Sortie raised, exiting"}));
+}
+
 TEST_F(EngineSession, SetboardThenGoFindsTheMateAtOnce) {
     const outcome o = run("setboard k7/8/1K6/8/8/8/8/2Q5 w - - 0 1\ngo\n");
     EXPECT_EQ(o.status, 0) << o.err;
@@ -306,6 +330,20 @@ TEST(EngineStart, MissingBookFilesEndTheEngineBeforeAnyCommand) {
         EXPECT_EQ(o.out, "") << keep;
         EXPECT_EQ(o.err.rfind("\nraised ", 0), 0u) << o.err;
         EXPECT_FALSE(log_has(o, "xboard")) << keep;
+    }
+}
+
+TEST(EngineStart, BookFileThatIsAFifoIsRefusedWithoutBlocking) {
+    for (const char* name : {"booki.bin", "book.bin"}) {
+        work_folder folder;
+        engine_run::make_empty_book(folder.path());
+        std::filesystem::remove(folder.path() / name);
+        ASSERT_EQ(::mkfifo((folder.path() / name).c_str(), S_IRUSR | S_IWUSR), 0);
+        const outcome o = engine_run::run(folder.path(), "xboard\n");
+        EXPECT_EQ(o.status, 1) << name;  // 124: blocked until stopped
+        EXPECT_EQ(o.out, "") << name;
+        EXPECT_EQ(o.err, std::string("\nraised USE_ERROR : ") + name + ": not a regular file\n");
+        EXPECT_FALSE(log_has(o, "xboard")) << name;
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -35,6 +36,40 @@ TEST(LogLine, PartsFollowEachOtherWithNothingBetween) {
     xboard::log_line(wide, 1);
     xboard::flush_log();
     EXPECT_EQ(folder.text(), " 12 28\n-1-1\nres: 30 9-100TRUEFALSE 7\nFen:8/8!\n\n" + wide + " 1\n");
+}
+
+// A log on a full device: writing goes on, the first failure is told once
+// on standard error (whether a flush or the close finds it), and the close
+// reports the loss.
+TEST(LogLine, FailedWritesAreReportedOnceAndMakeTheCloseFail) {
+    const std::filesystem::path full_device = "/dev/full";
+    if (!std::filesystem::exists(full_device)) GTEST_SKIP() << "no /dev/full";
+    const struct {
+        const char* name;
+        bool full;
+        int flushes;
+    } cases[] = {{"writable", false, 2},
+                 {"full, found by a flush", true, 2},
+                 {"full, found by the close", true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        protocol_test::log_folder folder;
+        if (c.full) std::filesystem::create_symlink(full_device, folder.log_path());
+        xboard::start_up(folder.path());
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < c.flushes; ++i) {
+            xboard::log_line("line", i);
+            xboard::flush_log();
+        }
+        xboard::log_line("last");
+        const bool written = xboard::close_log();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(written, !c.full);
+        EXPECT_EQ(err, c.full ? "gorvinth_log.txt: a write failed; the engine plays on without its log\n" : "");
+        if (!c.full) {
+            EXPECT_EQ(folder.text(), "line 0\nline 1\nlast\n");
+        }
+    }
 }
 
 TEST(TextToInteger, AcceptsSignedDecimalsWithinThirtyTwoBits) {
