@@ -27,8 +27,9 @@ rm -rf "$out"
 mkdir -p "$out/engine"
 cp "$book/book.bin" "$book/booki.bin" "$out/engine/"
 
-# One minute per 40 moves; the games alternate colours. Draws are adjudicated
-# by xboard's own rules so that no game runs for ever.
+# One minute for the whole game (with "-inc 0" xboard sends "level 0 1 0");
+# the games alternate colours. Draws are adjudicated by xboard's own rules so
+# that no game runs for ever.
 set +e
 timeout "$time_limit" xvfb-run -a "$xboard" \
   -fcp "$engine" -fd "$out/engine" -fn gorvinth \
