@@ -25,17 +25,14 @@ namespace {
 
 }  // namespace
 
-// Only a regular file is read: opening a FIFO would wait for a writer and a
-// device may never end. The descriptor is opened without blocking and
-// checked again, in case the name was replaced after the first look.
+// Only a regular file is read: a FIFO would wait for a writer and a device
+// may never end. Opened without blocking, the descriptor is looked at before
+// anything is read from it.
 element_file element_file::open_read(const std::filesystem::path& path) {
     const std::string name = path.string();
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) raise_open_failure(name, errno, ": no such file");
-    if (!S_ISREG(status.st_mode)) raise_not_regular(name);
-
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) raise_open_failure(name, errno, ": no such file");
+    struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
         raise_not_regular(name);
