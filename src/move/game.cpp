@@ -1,7 +1,8 @@
 // The game make: the search's make without a node, without castled bits and
-// without counting, refusing moves that would corrupt the position. User
-// moves need not follow the rules of piece movement, so the en-passant square
-// is checked on the way in and on the way out: the search's make trusts it.
+// without counting, refusing moves that would corrupt the position or take a
+// king. User moves need not follow the rules of piece movement, so the
+// en-passant square is checked on the way in and on the way out: the
+// search's make trusts it.
 #include "move/game.hpp"
 
 #include "board/bitboards.hpp"
@@ -25,11 +26,15 @@ inline bool holds_piece_of(square s, color side) {
     return piece != empty && piece_color(piece) == side;
 }
 
-// A move that the position cannot take without corrupting its boards.
+inline bool holds_king(square s) { return chess_board[s] == white_king || chess_board[s] == black_king; }
+
+// A move that the position cannot take without corrupting its boards, or
+// that would leave a side without its king (a piece of a user move that
+// breaks the rules of movement can land on the enemy king).
 bool refused(square from, square to, color side) {
     if (side != white && side != black) return true;
     if (!on_board(from) || !on_board(to) || from == to) return true;
-    if (!holds_piece_of(from, side) || holds_piece_of(to, side)) return true;
+    if (!holds_piece_of(from, side) || holds_piece_of(to, side) || holds_king(to)) return true;
     if (const detail::castling_move* c = detail::find_castling(from, to, chess_board[from])) {
         return chess_board[c->rook_from] != c->rook || chess_board[c->king_to] != empty ||
                chess_board[c->rook_to] != empty;
@@ -44,8 +49,7 @@ bool en_passant_usable(std::int32_t ep_square, color side) {
     if (!on_board(ep_square)) return false;
     const square rank = ep_square / rank_size;
     if (rank == first_rank || rank == last_rank || chess_board[ep_square] != empty) return false;
-    const square victim = side == white ? ep_square - rank_size : ep_square + rank_size;
-    return chess_board[victim] == (side == white ? black_pawn : white_pawn);
+    return chess_board[detail::ep_victim(ep_square, side)] == (side == white ? black_pawn : white_pawn);
 }
 
 }  // namespace

@@ -63,8 +63,6 @@ inline void toggle_occupancy(square s) {
 
 inline bool is_pawn(piece_code piece) { return piece == pawn || piece == black_pawn; }
 
-inline square ep_victim(square to, color side) { return side == white ? to - rank_size : to + rank_size; }
-
 // The en-passant capture's board work; its own inverse.
 inline void toggle_en_passant(square from, square to, square victim, piece_code pawn_code,
                               piece_code captured, color side) {
@@ -176,7 +174,7 @@ namespace {
         do_castle(c->king_from, c->king_to, c->rook_from, c->rook_to, c->king, c->rook, side);
         if (mark_castled) flags |= c->castled_bit;
     } else if (to == ep_square && is_pawn(piece)) {
-        const square victim = ep_victim(to, side);
+        const square victim = detail::ep_victim(to, side);
         captured = side == white ? black_pawn : pawn;
         chess_board[from] = empty;
         chess_board[to] = piece;
@@ -218,7 +216,7 @@ void toggle_piece_boards(square from, square to, color side, std::int32_t ep_squ
     side = normalised(side);
     const piece_code piece = chess_board[from];
     if (to == ep_square && is_pawn(piece)) {
-        const square victim = ep_victim(to, side);
+        const square victim = detail::ep_victim(to, side);
         *all_boards[piece] ^= set_mask_i[from] | set_mask_i[to];
         *all_boards[side == white ? black_pawn : pawn] ^= set_mask_i[victim];
         toggle_occupancy(from);
@@ -263,7 +261,7 @@ void undo_move(const search_node& node, square from, square to, color side, piec
         return;
     }
     if (to == node.ep_square && is_pawn(piece)) {
-        const square victim = ep_victim(to, side);
+        const square victim = detail::ep_victim(to, side);
         chess_board[from] = piece;
         chess_board[to] = empty;
         chess_board[victim] = captured;

@@ -35,6 +35,12 @@ void undo_castle(square king_from, square king_to, square rook_from, square rook
                  piece_code king, piece_code rook, color side);
 
 namespace detail {
+// The square of the pawn that an en-passant capture by side onto to takes.
+inline square ep_victim(square to, color side) {
+    constexpr square rank_size = 8;
+    return side == bitboards::white ? to - rank_size : to + rank_size;
+}
+
 // The board, key and rights work shared by the search's make and the game
 // make: makes the move with ep_square and castle_flags as the position's
 // values, ORs the castled bit into the new flags when mark_castled is set, and

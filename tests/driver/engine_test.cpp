@@ -257,6 +257,10 @@ TEST_F(EngineSession, IllegalUserMoveEndsWithErreur) {
         {"usermove e1e2\n"},                                            // onto its own pawn
         {"setboard 4k3/8/8/8/8/8/r7/4K3 w - - 0 1\nusermove e1e2\n"},  // into check
         {"usermove e4e5\n"},                                            // from an empty square
+        // Onto the enemy king: after the engine's reply, and in force mode.
+        {"xboard\nprotover 2\nusermove e2e4\nusermove d1e8\nquit\n"},
+        {"force\nusermove d1e8\ngo\n"},
+        {"force\nusermove e2e4\nusermove d8e1\n"},
     };
     for (const auto& c : cases) {
         const outcome o = run(c.script);

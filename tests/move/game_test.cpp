@@ -52,6 +52,12 @@ TEST(GameMove, ResultsAndBoard) {
         // Promotion by capture on a8 clears Black's queen-side right.
         {"r3k3/1P6/8/8/8/8/8/4K3 w q - 0 1", 0x08, no_square, 49, 56, black_rook, true, no_square,
          true, 0x00, {{56, queen}, {49, empty}}},
+        // A king takes an undefended piece next to it; a queen jumps next to
+        // the enemy king: one king a side is left, so both are made.
+        {"4k3/8/8/8/8/8/3n4/4K3 w - - 0 1", 0, no_square, 4, 11, black_knight, false, no_square,
+         true, 0, {{11, king}, {4, empty}}},
+        {start_fen, 0x0F, no_square, 3, 51, black_pawn, false, no_square, true, 0x0F,
+         {{51, queen}, {3, empty}, {60, black_king}}},
     };
     for (const game_case& c : cases) {
         const bitboards::board_setup setup = set_position(c.fen);
@@ -115,6 +121,20 @@ TEST(GameMove, MovesThatWouldCorruptThePositionAreRefused) {
         {"4k3/8/8/8/8/8/8/4K1nR w K - 0 1", 4, 6, white},            // castling onto a piece
         {"4k3/8/8/8/8/8/8/R2nK3 w Q - 0 1", 4, 2, white},            // rook's square taken
         {"1r2k3/8/8/8/8/8/8/4K3 b q - 0 1", 60, 58, black},         // rook not on a8
+        // Onto a king, by every kind of piece of either side, whether or not
+        // the piece could reach it: the position would be left with one king.
+        {"4k3/3P4/8/8/8/8/8/4K3 w - - 0 1", 51, 60, white},          // pawn
+        {"4k3/8/3N4/8/8/8/8/4K3 w - - 0 1", 43, 60, white},          // knight
+        {"4k3/8/8/8/B7/8/8/4K3 w - - 0 1", 24, 60, white},           // bishop
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 0, 60, white},            // rook, jumping
+        {bitboards::start_fen, 3, 60, white},                        // queen, jumping
+        {"8/8/8/8/8/8/3k4/4K3 w - - 0 1", 4, 11, white},             // king
+        {"4k3/8/8/8/8/8/3p4/4K3 b - - 0 1", 11, 4, black},           // pawn
+        {"4k3/8/8/8/8/3n4/8/4K3 b - - 0 1", 19, 4, black},           // knight
+        {"4k3/8/8/b7/8/8/8/4K3 b - - 0 1", 32, 4, black},            // bishop
+        {"4k3/8/8/8/8/8/8/r3K3 b - - 0 1", 0, 4, black},             // rook
+        {bitboards::start_fen, 59, 4, black},                        // queen, jumping
+        {"8/8/8/8/8/8/3k4/4K3 b - - 0 1", 11, 4, black},             // king
     };
     for (const refused_case& c : cases) {
         set_position(c.fen);
@@ -232,10 +252,15 @@ TEST(GameMove, UserMovesReachingAJumpedPawnKeepTheSearchSound) {
     EXPECT_EQ(inconsistency(side), "");
 }
 
+bool one_king_a_side() {
+    const auto single = [](bitboard b) { return b != 0 && (b & (b - 1)) == 0; };
+    return single(bitboards::white_kings_i) && single(bitboards::black_kings_i);
+}
+
 // Long streams of arbitrary moves, squares and sides, with the en-passant
 // square handed on as the driver does (and now and then an arbitrary one):
-// whatever the game make accepts or refuses, the position stays consistent
-// and the search can make and unmake every move of it.
+// whatever the game make accepts or refuses, the position stays consistent,
+// keeps one king a side and the search can make and unmake every move of it.
 TEST(GameMove, ArbitraryMoveStreamsKeepThePositionConsistent) {
     const std::string_view fixtures[] = {
         bitboards::start_fen,
@@ -285,6 +310,7 @@ TEST(GameMove, ArbitraryMoveStreamsKeepThePositionConsistent) {
                 }
                 to_move = -to_move;
                 ASSERT_EQ(inconsistency(to_move), "");
+                ASSERT_TRUE(one_king_a_side());
                 side = -mover;
                 flags = made.castle_flags;
                 ep = made.ep_square;
