@@ -59,6 +59,9 @@ void think(driver_state& d);
 // legal move, each with a "Move replaced:" log line; none stays only when the
 // side to move has no legal move.
 void choose_move_to_play(const driver_state& d);
+// Saves the position in d (boards and board array) and puts it back.
+void save_position(driver_state& d);
+void put_position_back(const driver_state& d);
 // One deepening iteration (the block guarded by the deadline).
 void deepening_iteration(driver_state& d);
 // The time rule after an iteration of the given whole seconds, from the

@@ -53,8 +53,7 @@ bool time_rule_stops(std::int32_t seconds) {
 }
 
 void deepening_iteration(driver_state& d) {
-    bitboards::save_state(d.saved_state);
-    d.saved_board = bitboards::chess_board;
+    save_position(d);
     clear_statistics();
     aspiration_loop(d);
     d.alpha = d.score - window_half;

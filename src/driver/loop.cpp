@@ -45,6 +45,10 @@ read_outcome read_command(driver_state& d) {
         } else {
             refuse_position();
         }
+        // The move in hand belongs to the game before the set-up: nothing is
+        // announced until the engine has played in the new one.
+        move::move_from = no_square;
+        move::move_to = no_square;
         return read_outcome::set_up;
     }
     if (xboard::xboard_from == xboard::from_sortie) throw xboard::sortie("main:115");

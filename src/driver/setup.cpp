@@ -112,15 +112,12 @@ void start_game(driver_state& d, const std::filesystem::path& book_folder) {
 
 bool set_up(driver_state& d, std::string_view fen) {
     if (!holdable(fen)) return false;
+    save_position(d);
     const driver_state game_before = d;
-    bitboards::saved_state boards_before;
-    bitboards::save_state(boards_before);
-    const auto board_before = bitboards::chess_board;
     build_position(d, fen);
     if (move::is_in_check(-d.side)) {
         d = game_before;
-        bitboards::restore_state(boards_before);
-        bitboards::chess_board = board_before;
+        put_position_back(d);
         return false;
     }
     d.engine_side = -d.side;

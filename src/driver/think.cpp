@@ -28,11 +28,6 @@ void probe_book(driver_state& d) {
     move::move_to = no_square;
 }
 
-void put_position_back(const driver_state& d) {
-    bitboards::restore_state(d.saved_state);
-    bitboards::chess_board = d.saved_board;
-}
-
 // Runs iterations until one ends thinking. Each runs as the block guarded by
 // its deadline: an expiry leaves it at its next cancellation point (or lets it
 // finish), after which the position is put back and thinking ends.

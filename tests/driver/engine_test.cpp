@@ -132,19 +132,33 @@ TEST_F(EngineSession, ForceModeLogIsExact) {
                               "Sortie raised, exiting"}}));
 }
 
-TEST_F(EngineSession, SetboardAnnouncesTheMoveHeldAgain) {
-    const char* white_to_move = "setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\n";
+TEST_F(EngineSession, SetUpLeavesNoMoveToAnnounce) {
+    const std::string white_to_move = "setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\n";
     const char* black_to_move = "setboard 4k3/4p3/8/8/8/8/8/4K3 b - - 0 1\n";
-    // After the engine's move, a "setboard" outside force mode: the same
-    // move is announced again by the next read.
-    const outcome again = run(std::string("usermove e2e4\n") + white_to_move);
-    EXPECT_EQ(again.status, 0) << again.err;
-    const auto out = lines_of(again.out);
-    ASSERT_EQ(out.size(), 2u) << again.out;
-    EXPECT_TRUE(black_first_moves.count(out[0].substr(5))) << again.out;
-    EXPECT_EQ(out[1], out[0]);
+    const std::set<std::string> king_moves = {"e8d8", "e8f8", "e8d7", "e8e7", "e8f7"};
+    // After the engine's move, a "setboard" outside force mode: the next
+    // read announces nothing, not the reply of the game before.
+    const outcome accepted = run("usermove e2e4\n" + white_to_move);
+    EXPECT_EQ(accepted.status, 0) << accepted.err;
+    const auto once = lines_of(accepted.out);
+    ASSERT_EQ(once.size(), 1u) << accepted.out;
+    EXPECT_TRUE(black_first_moves.count(once[0].substr(5))) << accepted.out;
+    // The next move line is the engine's reply in the new position.
+    const outcome replied = run("usermove e2e4\n" + white_to_move + "usermove e2e4\n");
+    EXPECT_EQ(replied.status, 0) << replied.err;
+    const auto out = lines_of(replied.out);
+    ASSERT_EQ(out.size(), 2u) << replied.out;
+    EXPECT_TRUE(black_first_moves.count(out[0].substr(5))) << replied.out;
+    EXPECT_TRUE(king_moves.count(out[1].substr(5))) << replied.out;
+    // A refused set-up leaves the game, but not the move, as it was.
+    const outcome refused = run("usermove e2e4\nsetboard kK6/8/8/8/8/8/8/6r1 w - - 0 1\n");
+    EXPECT_EQ(refused.status, 0) << refused.err;
+    const auto refusal = lines_of(refused.out);
+    ASSERT_EQ(refusal.size(), 2u) << refused.out;
+    EXPECT_TRUE(black_first_moves.count(refusal[0].substr(5))) << refused.out;
+    EXPECT_EQ(refusal[1], "Error (illegal position): setboard");
     // In force mode nothing is announced.
-    const outcome forced = run(std::string("usermove e2e4\nforce\n") + white_to_move);
+    const outcome forced = run("usermove e2e4\nforce\n" + white_to_move);
     EXPECT_EQ(lines_of(forced.out).size(), 1u) << forced.out;
     // Right after start-up nothing is held, so nothing is announced; with
     // Black to move the engine plays White and waits for Black's move.
