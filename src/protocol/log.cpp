@@ -6,7 +6,7 @@
 
 namespace xboard {
 
-std::ofstream file_log;
+platform::output_file file_log;
 
 namespace {
 
@@ -27,8 +27,8 @@ void start_up(const std::filesystem::path& folder) {
     if (file_log.is_open()) file_log.close();
     write_failed = false;
     const std::filesystem::path name = folder / log_file_name;
-    // Text output, truncating an earlier log of the same name.
-    file_log.open(name, std::ios::out | std::ios::trunc);
+    // Truncating an earlier log of the same name.
+    file_log.open(name);
     if (!file_log.is_open()) throw log_file_error(name.string());
 }
 

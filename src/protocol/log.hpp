@@ -28,18 +28,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <type_traits>
 
 #include "common/errors.hpp"
+#include "platform/output_file.hpp"
 
 namespace xboard {
 
 inline constexpr std::string_view log_file_name = "gorvinth_log.txt";
 
 // The open log; written by every module through log_line.
-extern std::ofstream file_log;
+extern platform::output_file file_log;
 
 // Raised by start_up when the log file cannot be created.
 class log_file_error final : public errors::engine_error {
@@ -50,7 +50,8 @@ public:
 
 // The module's start-up: creates the log in folder (the working directory
 // by default), emptying an earlier file of that name, and keeps it open in
-// file_log. A later call closes the current log first.
+// file_log. A later call closes the current log first. The open never waits:
+// a FIFO that nobody reads is a log that cannot be created.
 void start_up(const std::filesystem::path& folder = {});
 
 // Text of an integer image; no allocation.

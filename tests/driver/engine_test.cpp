@@ -12,6 +12,7 @@
 #include <string>
 
 #include "driver/engine_run.hpp"
+#include "platform/fifo.hpp"
 
 namespace {
 
@@ -363,6 +364,31 @@ TEST(EngineStart, BookFileThatIsAFifoIsRefusedWithoutBlocking) {
         EXPECT_EQ(o.err, std::string("\nraised USE_ERROR : ") + name + ": not a regular file\n");
         EXPECT_FALSE(log_has(o, "xboard")) << name;
     }
+}
+
+TEST(EngineStart, LogThatIsAFifoNeverBlocksTheStart) {
+    // Nobody reads it: a log that cannot be created, before any command.
+    work_folder unread;
+    engine_run::make_empty_book(unread.path());
+    platform_test::make_fifo(unread.path() / "gorvinth_log.txt");
+    const outcome refused = engine_run::run(unread.path(), "xboard\n");
+    EXPECT_EQ(refused.status, 1);  // 124: blocked until stopped
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "\nraised XBOARD.LOG_FILE_ERROR : gorvinth_log.txt\n");
+
+    // A reader gets every line that a log file gets.
+    const std::string script = "xboard\nforce\nusermove e2e4\nusermove e7e5\nquit\n";
+    work_folder plain;
+    engine_run::make_empty_book(plain.path());
+    const outcome expected = engine_run::run(plain.path(), script);
+    ASSERT_EQ(last_log_lines(expected, 1), std::vector<std::string>{"Sortie raised, exiting"});
+    work_folder read;
+    engine_run::make_empty_book(read.path());
+    platform_test::make_fifo(read.path() / "gorvinth_log.txt");
+    platform_test::fifo_reader reader(read.path() / "gorvinth_log.txt");
+    const outcome o = engine_run::run(read.path(), script);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(lines_of(reader.take()), expected.log);
 }
 
 TEST(EngineStart, BookMoveIsPlayedWithoutSearch) {

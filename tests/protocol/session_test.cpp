@@ -9,6 +9,7 @@
 
 #include "log_folder.hpp"
 #include "platform/deadline.hpp"
+#include "platform/fifo.hpp"
 #include "protocol/xboard.hpp"
 
 namespace {
@@ -338,6 +339,32 @@ TEST(LogFile, UncreatableLogIsAnEngineError) {
     } catch (const xboard::log_file_error& e) {
         EXPECT_STREQ(e.full_name(), "XBOARD.LOG_FILE_ERROR");
     }
+}
+
+// The log's open never waits: a FIFO that nobody reads cannot be the log; one
+// with a reader, and a device, are written as a file is, a line reaching
+// them at each flush.
+TEST(LogFile, OpeningNeverWaitsForAReader) {
+    protocol_test::log_folder folder;
+    platform_test::make_fifo(folder.log_path());
+    EXPECT_THROW(xboard::start_up(folder.path()), xboard::log_file_error);
+
+    platform_test::fifo_reader reader(folder.log_path());
+    xboard::start_up(folder.path());
+    xboard::log_line("first", 1);
+    EXPECT_EQ(reader.take(), "");
+    xboard::flush_log();
+    EXPECT_EQ(reader.take(), "first 1\n");
+    xboard::log_line("last");
+    EXPECT_TRUE(xboard::close_log());
+    EXPECT_EQ(reader.take(), "last\n");
+
+    std::filesystem::remove(folder.log_path());
+    std::filesystem::create_symlink("/dev/null", folder.log_path());
+    xboard::start_up(folder.path());
+    xboard::log_line("gone");
+    xboard::flush_log();
+    EXPECT_TRUE(xboard::close_log());
 }
 
 }  // namespace
