@@ -10,7 +10,10 @@
 // each game; --min-share leaves out a move that fewer than the share F
 // (0..1) of the games playing on from its position play; --empty writes a
 // book in which every chain is empty. Faulty lines are reported on standard
-// error and skipped; the summary goes to standard output.
+// error and skipped; the summary goes to standard output. The book is written
+// only from games read to their end: input that cannot be read leaves the
+// book in DIR as it was.
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -82,8 +85,8 @@ int run(const arguments& a) {
     hash::start_up();
     hashbook::start_up();
 
-    std::filesystem::create_directories(a.output);
     if (a.empty) {
+        std::filesystem::create_directories(a.output);
         hashbook::save_all(a.output);
         std::cout << "empty book written to " << a.output.string() << "\n";
         return EXIT_SUCCESS;
@@ -99,6 +102,14 @@ int run(const arguments& a) {
     }
     std::istream& games = a.games.empty() ? std::cin : file;
     const hashbook::maker_summary s = hashbook::make_book(games, a.options, std::cerr);
+    // Standard input reads through the C stream, which keeps its own error
+    // flag and shows a read error to std::cin as the end of input.
+    if (!s.read_to_end || (a.games.empty() && std::ferror(stdin))) {
+        std::cerr << "make_book: cannot read " << (a.games.empty() ? "standard input" : a.games)
+                  << "\n";
+        return EXIT_FAILURE;
+    }
+    std::filesystem::create_directories(a.output);
     hashbook::save_all(a.output);
     std::cout << "games " << s.games << ", lines skipped " << s.skipped << ", positions "
               << s.positions << ", moves left out " << s.moves_left_out

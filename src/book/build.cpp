@@ -60,8 +60,14 @@ bool put_book(std::uint64_t key, std::uint8_t from, std::uint8_t to, char result
     return true;
 }
 
+// Both files are opened, and so checked, before either is emptied: a file
+// that cannot be written leaves the earlier book whole.
 void save_all(const std::filesystem::path& folder) {
-    element_file book_file = element_file::create(folder / book_file_name);
+    element_file book_file = element_file::open_write(folder / book_file_name);
+    element_file index_file = element_file::open_write(folder / index_file_name);
+    book_file.empty();
+    index_file.empty();
+
     record_image image;
     for (std::int32_t n = 1; n <= record_count; ++n) {
         encode(record(n), image);
@@ -69,7 +75,6 @@ void save_all(const std::filesystem::path& folder) {
     }
     book_file.close();
 
-    element_file index_file = element_file::create(folder / index_file_name);
     index_image entry;
     for (std::uint32_t head : hash_index) {
         encode(head, entry);

@@ -14,6 +14,8 @@ namespace hashbook {
 
 namespace {
 
+constexpr mode_t new_file_mode = 0666;  // narrowed by the umask, as any new file
+
 [[noreturn]] void raise_open_failure(const std::string& name, int error, const char* missing) {
     if (error == ENOENT || error == ENOTDIR) throw name_error(name + missing);
     throw use_error(name + ": cannot be opened (" + std::strerror(error) + ")");
@@ -21,6 +23,28 @@ namespace {
 
 [[noreturn]] void raise_not_regular(const std::string& name) {
     throw use_error(name + ": not a regular file");
+}
+
+// Takes over fd, opened on name without blocking, when it is a regular file;
+// the descriptor is closed on every error.
+std::FILE* regular_file(int fd, const std::string& name, const char* mode) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw use_error(name + ": cannot be examined (" + std::strerror(error) + ")");
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        raise_not_regular(name);
+    }
+    std::FILE* f = ::fdopen(fd, mode);
+    if (f == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        throw use_error(name + ": cannot be opened (" + std::strerror(error) + ")");
+    }
+    return f;
 }
 
 }  // namespace
@@ -32,24 +56,24 @@ element_file element_file::open_read(const std::filesystem::path& path) {
     const std::string name = path.string();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) raise_open_failure(name, errno, ": no such file");
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        raise_not_regular(name);
-    }
-    std::FILE* f = ::fdopen(fd, "rb");
-    if (f == nullptr) {
-        const int error = errno;
-        ::close(fd);
-        raise_open_failure(name, error, ": no such file");
-    }
-    return element_file(std::unique_ptr<std::FILE, closer>(f), name);
+    return element_file(std::unique_ptr<std::FILE, closer>(regular_file(fd, name, "rb")), name);
 }
 
-element_file element_file::create(const std::filesystem::path& path) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) raise_open_failure(path.string(), errno, ": no such folder");
-    return element_file(std::unique_ptr<std::FILE, closer>(f), path.string());
+// Only a regular file is written, for the same reasons; it is not emptied
+// here, so that a caller can check every file it writes before it empties
+// any. A FIFO without a reader (ENXIO) and a folder (EISDIR) fail the open
+// itself.
+element_file element_file::open_write(const std::filesystem::path& path) {
+    const std::string name = path.string();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK, new_file_mode);
+    if (fd < 0 && (errno == ENXIO || errno == EISDIR)) raise_not_regular(name);
+    if (fd < 0) raise_open_failure(name, errno, ": no such folder");
+    return element_file(std::unique_ptr<std::FILE, closer>(regular_file(fd, name, "wb")), name);
+}
+
+void element_file::empty() {
+    if (::ftruncate(::fileno(file_.get()), 0) != 0)
+        throw device_error(name_ + ": cannot be emptied (" + std::strerror(errno) + ")");
 }
 
 void element_file::read(std::uint8_t* out, std::size_t size, std::int64_t index,

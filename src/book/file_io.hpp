@@ -16,9 +16,13 @@ public:
     // Opens a regular file for reading, never blocking (name_error when
     // missing, use_error when it is no regular file or cannot be opened).
     static element_file open_read(const std::filesystem::path& path);
-    // Creates or truncates for writing (name_error when the folder is
-    // missing, use_error otherwise).
-    static element_file create(const std::filesystem::path& path);
+    // Opens a regular file for writing, created when absent and never
+    // blocking, without emptying it (name_error when the folder is missing,
+    // use_error when it is no regular file or cannot be opened).
+    static element_file open_write(const std::filesystem::path& path);
+
+    // Empties a file opened for writing: device_error when it fails.
+    void empty();
 
     // Reads element number index (0-based) of total, size bytes: end_error
     // when the file ends before it, data_error when it ends inside it,

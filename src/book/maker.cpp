@@ -172,6 +172,7 @@ maker_summary make_book(std::istream& games, const maker_options& options, std::
         }
         played.push_back(std::move(g));
     }
+    summary.read_to_end = games.eof() && !games.bad();
     summary.games = static_cast<std::int32_t>(played.size());
 
     const std::size_t plies = static_cast<std::size_t>(std::max(options.plies, 0));

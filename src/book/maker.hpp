@@ -23,6 +23,7 @@ struct maker_summary {
     std::int32_t positions = 0;  // records in use
     std::int32_t moves_left_out = 0;  // distinct (position, move) pairs under the share
     std::int32_t not_added = 0;  // additions refused because the table was full
+    bool read_to_end = true;     // false when reading the games failed before their end
 };
 
 // Adds the games to the tables (which the caller has started empty). Needs
@@ -30,7 +31,9 @@ struct maker_summary {
 // begin with a result ("1-0", "0-1", "1/2-1/2", "*"), does not parse or
 // holds an illegal move is reported on report with its line number and
 // skipped, and so is the first addition refused by a full table. Blank
-// lines are ignored.
+// lines are ignored. A read error ends the reading like the end of input
+// does, so read_to_end tells the two apart: without it, the book holds only
+// part of the games.
 maker_summary make_book(std::istream& games, const maker_options& options, std::ostream& report);
 
 }  // namespace hashbook

@@ -5,6 +5,7 @@
 
 #include "book/file_errors.hpp"
 #include "book_fixture.hpp"
+#include "platform/fifo.hpp"
 
 namespace {
 
@@ -140,6 +141,37 @@ TEST_F(BookFiles, NonRegularFileRaisesUseError) {
                 ADD_FAILURE() << "other error: " << e.what();
             }
             fs::remove_all(folder() / file);
+        }
+    }
+}
+
+// Saving over anything but a regular file is refused without blocking, and
+// before either file is emptied: the earlier book stays whole.
+TEST_F(BookFiles, SavingOverANonRegularFileRaisesUseErrorAndKeepsTheBook) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        void (*make)(const fs::path&);
+    } kinds[] = {{"folder", [](const fs::path& p) { fs::create_directory(p); }},
+                 {"device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }},
+                 {"FIFO", [](const fs::path& p) { platform_test::make_fifo(p); }}};
+    const std::string files[] = {hashbook::book_file_name, hashbook::index_file_name};
+    for (std::size_t file = 0; file < 2; ++file) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(files[file] + " " + kind.name);
+            save_sample();
+            const std::vector<char> other = read_file(files[1 - file]);
+            fs::remove(folder() / files[file]);
+            kind.make(folder() / files[file]);
+            hashbook::put_book(0x5555222233334444ull, 12, 28, '1');
+            try {
+                hashbook::save_all(folder());
+                ADD_FAILURE() << "saved";
+            } catch (const hashbook::use_error& e) {
+                EXPECT_EQ(e.message(), (folder() / files[file]).string() + ": not a regular file");
+            }
+            EXPECT_EQ(read_file(files[1 - file]), other);
+            fs::remove_all(folder() / files[file]);
         }
     }
 }

@@ -192,4 +192,29 @@ TEST_F(BookMaker, FullTableIsReportedAndNothingIsWrittenPastIt) {
     EXPECT_EQ(report_.str(), "book full (130000 positions): further positions are not added\n");
 }
 
+// Games whose reading fails part way: the lines before the failure are
+// played, but the summary tells that the input was not read to its end.
+class failing_input : public std::streambuf {
+public:
+    explicit failing_input(std::string text) : text_(std::move(text)) {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("read failed"); }
+
+private:
+    std::string text_;
+};
+
+TEST_F(BookMaker, ReadErrorIsNotTakenForTheEndOfInput) {
+    const auto whole = make("1-0 e2e4 e7e5\n");
+    EXPECT_TRUE(whole.read_to_end);
+    failing_input broken("1-0 e2e4 e7e5\n1-0 d2");
+    std::istream in(&broken);
+    const auto part = hashbook::make_book(in, {}, report_);
+    EXPECT_FALSE(part.read_to_end);
+    EXPECT_EQ(part.games, 1);
+}
+
 }  // namespace

@@ -56,6 +56,18 @@ void make_book(const fs::path& folder, const std::string& games) {
     if (run_shell(command) != 0) throw std::runtime_error("book maker failed: " + command);
 }
 
+outcome run_book_maker(const fs::path& folder, const std::string& arguments,
+                       const std::string& input) {
+    const std::string command = "cd " + quoted(folder) + " && " + hang_limit + quoted(book_maker) +
+                                " " + arguments + " < " + quoted(fs::path(input)) +
+                                " > stdout.txt 2> stderr.txt";
+    outcome result;
+    result.status = run_shell(command);
+    result.out = slurp(folder / "stdout.txt");
+    result.err = slurp(folder / "stderr.txt");
+    return result;
+}
+
 outcome run(const fs::path& folder, const std::string& script) {
     return run_with_closed_stream(folder, script, -1);
 }

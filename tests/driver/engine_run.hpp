@@ -26,6 +26,12 @@ void make_empty_book(const std::filesystem::path& folder);
 // Writes a book made from games (one per line, result then moves).
 void make_book(const std::filesystem::path& folder, const std::string& games);
 
+// Runs the book maker in folder with the given arguments (quoted as needed)
+// and standard input; log stays empty. A run that hangs is stopped after two
+// minutes with status 124.
+outcome run_book_maker(const std::filesystem::path& folder, const std::string& arguments,
+                       const std::string& input = "/dev/null");
+
 // Runs the engine in folder with script on standard input; a run that
 // hangs is stopped after two minutes with status 124.
 outcome run(const std::filesystem::path& folder, const std::string& script);
