@@ -117,18 +117,24 @@ TEST_F(BookFiles, UnreadableFileRaisesUseError) {
     EXPECT_THROW(hashbook::load_all(folder()), hashbook::use_error);
 }
 
-// A folder or a device in place of either file is refused before a read
-// (a FIFO, which would block, is run end to end in the engine's tests).
+// What can stand in place of a book file besides a regular file.
+namespace fs = std::filesystem;
+struct non_regular_kind {
+    const char* name;
+    void (*make)(const fs::path&);
+};
+const non_regular_kind non_regular_kinds[] = {
+    {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+    {"device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }},
+    {"FIFO", [](const fs::path& p) { platform_test::make_fifo(p); }}};
+const std::string book_files[] = {hashbook::index_file_name, hashbook::book_file_name};
+
+// Anything but a regular file in place of either file is refused before a
+// read, without waiting for a FIFO's writer.
 TEST_F(BookFiles, NonRegularFileRaisesUseError) {
-    namespace fs = std::filesystem;
-    const struct {
-        const char* name;
-        void (*make)(const fs::path&);
-    } kinds[] = {{"folder", [](const fs::path& p) { fs::create_directory(p); }},
-                 {"device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }}};
-    for (const char* file : {hashbook::index_file_name, hashbook::book_file_name}) {
-        for (const auto& kind : kinds) {
-            SCOPED_TRACE(std::string(file) + " " + kind.name);
+    for (const std::string& file : book_files) {
+        for (const auto& kind : non_regular_kinds) {
+            SCOPED_TRACE(file + " " + kind.name);
             hashbook::save_all(folder());
             fs::remove(folder() / file);
             kind.make(folder() / file);
@@ -148,30 +154,23 @@ TEST_F(BookFiles, NonRegularFileRaisesUseError) {
 // Saving over anything but a regular file is refused without blocking, and
 // before either file is emptied: the earlier book stays whole.
 TEST_F(BookFiles, SavingOverANonRegularFileRaisesUseErrorAndKeepsTheBook) {
-    namespace fs = std::filesystem;
-    const struct {
-        const char* name;
-        void (*make)(const fs::path&);
-    } kinds[] = {{"folder", [](const fs::path& p) { fs::create_directory(p); }},
-                 {"device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }},
-                 {"FIFO", [](const fs::path& p) { platform_test::make_fifo(p); }}};
-    const std::string files[] = {hashbook::book_file_name, hashbook::index_file_name};
     for (std::size_t file = 0; file < 2; ++file) {
-        for (const auto& kind : kinds) {
-            SCOPED_TRACE(files[file] + " " + kind.name);
+        const std::string& other = book_files[1 - file];
+        for (const auto& kind : non_regular_kinds) {
+            SCOPED_TRACE(book_files[file] + " " + kind.name);
             save_sample();
-            const std::vector<char> other = read_file(files[1 - file]);
-            fs::remove(folder() / files[file]);
-            kind.make(folder() / files[file]);
+            const std::vector<char> other_bytes = read_file(other);
+            fs::remove(folder() / book_files[file]);
+            kind.make(folder() / book_files[file]);
             hashbook::put_book(0x5555222233334444ull, 12, 28, '1');
             try {
                 hashbook::save_all(folder());
                 ADD_FAILURE() << "saved";
             } catch (const hashbook::use_error& e) {
-                EXPECT_EQ(e.message(), (folder() / files[file]).string() + ": not a regular file");
+                EXPECT_EQ(e.message(), (folder() / book_files[file]).string() + ": not a regular file");
             }
-            EXPECT_EQ(read_file(files[1 - file]), other);
-            fs::remove_all(folder() / files[file]);
+            EXPECT_EQ(read_file(other), other_bytes);
+            fs::remove_all(folder() / book_files[file]);
         }
     }
 }
