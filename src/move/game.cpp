@@ -26,7 +26,9 @@ inline bool holds_piece_of(square s, color side) {
     return piece != empty && piece_color(piece) == side;
 }
 
-inline bool holds_king(square s) { return chess_board[s] == white_king || chess_board[s] == black_king; }
+inline bool holds_king(square s) {
+    return chess_board[s] == white_king || chess_board[s] == black_king;
+}
 
 // A move that the position cannot take without corrupting its boards, or
 // that would leave a side without its king (a piece of a user move that
@@ -49,7 +51,8 @@ bool en_passant_usable(std::int32_t ep_square, color side) {
     if (!on_board(ep_square)) return false;
     const square rank = ep_square / rank_size;
     if (rank == first_rank || rank == last_rank || chess_board[ep_square] != empty) return false;
-    return chess_board[detail::ep_victim(ep_square, side)] == (side == white ? black_pawn : white_pawn);
+    const piece_code enemy_pawn = side == white ? black_pawn : white_pawn;
+    return chess_board[detail::ep_victim(ep_square, side)] == enemy_pawn;
 }
 
 }  // namespace

@@ -167,7 +167,8 @@ TEST_F(BookFiles, SavingOverANonRegularFileRaisesUseErrorAndKeepsTheBook) {
                 hashbook::save_all(folder());
                 ADD_FAILURE() << "saved";
             } catch (const hashbook::use_error& e) {
-                EXPECT_EQ(e.message(), (folder() / book_files[file]).string() + ": not a regular file");
+                EXPECT_EQ(e.message(),
+                          (folder() / book_files[file]).string() + ": not a regular file");
             }
             EXPECT_EQ(read_file(other), other_bytes);
             fs::remove_all(folder() / book_files[file]);
