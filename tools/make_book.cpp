@@ -13,7 +13,6 @@
 // error and skipped; the summary goes to standard output. The book is written
 // only from games read to their end: input that cannot be read leaves the
 // book in DIR as it was.
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -102,9 +101,7 @@ int run(const arguments& a) {
     }
     std::istream& games = a.games.empty() ? std::cin : file;
     const hashbook::maker_summary s = hashbook::make_book(games, a.options, std::cerr);
-    // Standard input reads through the C stream, which keeps its own error
-    // flag and shows a read error to std::cin as the end of input.
-    if (!s.read_to_end || (a.games.empty() && std::ferror(stdin))) {
+    if (!s.read_to_end) {
         std::cerr << "make_book: cannot read " << (a.games.empty() ? "standard input" : a.games)
                   << "\n";
         return EXIT_FAILURE;
@@ -120,6 +117,10 @@ int run(const arguments& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Unsynchronised, std::cin reads through a file buffer of its own, which
+    // shows a read error as a failed stream; through the C stream it would
+    // look like the end of input.
+    std::ios::sync_with_stdio(false);
     const arguments a = parse(argc, argv);
     try {
         return run(a);

@@ -14,8 +14,6 @@ constexpr mode_t new_file_mode = 0666;  // narrowed by the umask, as any new fil
 
 }  // namespace
 
-descriptor_buffer::descriptor_buffer() = default;
-
 descriptor_buffer::~descriptor_buffer() { close(); }
 
 bool descriptor_buffer::open(const std::filesystem::path& path) {
@@ -24,9 +22,7 @@ bool descriptor_buffer::open(const std::filesystem::path& path) {
     if (fd < 0) return false;
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
-        const int error = errno;
         ::close(fd);
-        errno = error;
         return false;
     }
     fd_ = fd;

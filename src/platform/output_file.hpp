@@ -18,13 +18,13 @@ namespace platform {
 // stream's does.
 class descriptor_buffer final : public std::streambuf {
 public:
-    descriptor_buffer();
+    descriptor_buffer() = default;
     ~descriptor_buffer() override;
     descriptor_buffer(const descriptor_buffer&) = delete;
     descriptor_buffer& operator=(const descriptor_buffer&) = delete;
 
-    // Creates or truncates path for writing; false (errno set) when it
-    // cannot be opened now.
+    // Creates or truncates path for writing; false when it cannot be opened
+    // now.
     bool open(const std::filesystem::path& path);
     bool is_open() const { return fd_ >= 0; }
     // Writes out what is buffered and closes; false when either failed.

@@ -42,18 +42,20 @@ std::string quoted(const fs::path& p) {
 
 }  // namespace
 
-void make_empty_book(const fs::path& folder) {
-    const std::string command =
-        quoted(book_maker) + " --empty --output " + quoted(folder) + " > /dev/null";
-    if (run_shell(command) != 0) throw std::runtime_error("book maker failed: " + command);
+namespace {
+
+void make_book_with(const fs::path& folder, const std::string& arguments) {
+    const outcome made = run_book_maker(folder, arguments);
+    if (made.status != 0) throw std::runtime_error("book maker failed: " + arguments + made.err);
 }
 
+}  // namespace
+
+void make_empty_book(const fs::path& folder) { make_book_with(folder, "--empty --output ."); }
+
 void make_book(const fs::path& folder, const std::string& games) {
-    const fs::path input = folder / "games.txt";
-    std::ofstream(input) << games;
-    const std::string command = quoted(book_maker) + " --output " + quoted(folder) + " " +
-                                quoted(input) + " > /dev/null";
-    if (run_shell(command) != 0) throw std::runtime_error("book maker failed: " + command);
+    std::ofstream(folder / "games.txt") << games;
+    make_book_with(folder, "--output . games.txt");
 }
 
 outcome run_book_maker(const fs::path& folder, const std::string& arguments,

@@ -2,7 +2,6 @@
 // script on standard input; its standard output, log and exit status are
 // checked.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -357,7 +356,7 @@ TEST(EngineStart, BookFileThatIsAFifoIsRefusedWithoutBlocking) {
         work_folder folder;
         engine_run::make_empty_book(folder.path());
         std::filesystem::remove(folder.path() / name);
-        ASSERT_EQ(::mkfifo((folder.path() / name).c_str(), S_IRUSR | S_IWUSR), 0);
+        platform_test::make_fifo(folder.path() / name);
         const outcome o = engine_run::run(folder.path(), "xboard\n");
         EXPECT_EQ(o.status, 1) << name;  // 124: blocked until stopped
         EXPECT_EQ(o.out, "") << name;
