@@ -11,15 +11,24 @@
 // (0..1) of the games playing on from its position play; --empty writes a
 // book in which every chain is empty. Faulty lines are reported on standard
 // error and skipped; the summary goes to standard output. The book is written
-// only from games read to their end: input that cannot be read leaves the
-// book in DIR as it was.
+// only from games read to their end and holding at least one game, and the
+// pair of files in DIR is replaced whole or not at all: every failure leaves
+// it as it was.
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "board/bitboards.hpp"
 #include "book/hashbook.hpp"
@@ -29,6 +38,8 @@
 #include "hash/hash.hpp"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int usage_status = 2;
 
@@ -78,6 +89,73 @@ arguments parse(int argc, char** argv) {
     return a;
 }
 
+// " (reason)", or nothing when there is no reason to give.
+std::string because(const std::string& reason) {
+    return reason.empty() ? "" : " (" + reason + ")";
+}
+
+// Adds the games to the book tables. None, after saying why, when they
+// cannot all be read or hold no game: then no book is written.
+std::optional<hashbook::maker_summary> read_games(const arguments& a) {
+    std::ifstream file;
+    if (!a.games.empty()) {
+        file.open(a.games);
+        if (!file) {
+            const int error = errno;
+            std::cerr << "make_book: cannot read " << a.games
+                      << because(error != 0 ? std::strerror(error) : "") << "\n";
+            return std::nullopt;
+        }
+    }
+    std::istream& games = a.games.empty() ? std::cin : file;
+    const hashbook::maker_summary s = hashbook::make_book(games, a.options, std::cerr);
+    if (!s.read_to_end) {
+        std::cerr << "make_book: cannot read " << (a.games.empty() ? "standard input" : a.games)
+                  << because(s.read_failure) << "\n";
+        return std::nullopt;
+    }
+    if (s.games == 0) {
+        std::cerr << "make_book: no game read, lines skipped " << s.skipped << "\n";
+        return std::nullopt;
+    }
+    return s;
+}
+
+// The folders of path that do not exist, deepest first.
+std::vector<fs::path> missing_folders(const fs::path& path) {
+    std::vector<fs::path> missing;
+    std::error_code error;
+    for (fs::path p = path; !p.empty(); p = p.parent_path()) {
+        if (fs::symlink_status(p, error).type() != fs::file_type::not_found) break;
+        missing.push_back(p);
+    }
+    return missing;
+}
+
+void make_folder(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!error) return;
+    const std::string text = folder.string() + ": cannot be created (" + error.message() + ")";
+    if (error == std::errc::io_error || error == std::errc::no_space_on_device)
+        throw hashbook::device_error(text);
+    throw hashbook::use_error(text);
+}
+
+// Writes the tables into folder, made with its missing parents. On a
+// failure the book already there stays as it was (save_all sees to that),
+// and the folders made for it are taken away again.
+void save_book(const fs::path& folder) {
+    const std::vector<fs::path> made = missing_folders(folder);
+    try {
+        make_folder(folder);
+        hashbook::save_all(folder);
+    } catch (...) {
+        for (const fs::path& p : made) ::rmdir(p.c_str());  // only an empty folder goes
+        throw;
+    }
+}
+
 int run(const arguments& a) {
     bitboards::start_up();
     eval::start_up();
@@ -85,32 +163,16 @@ int run(const arguments& a) {
     hashbook::start_up();
 
     if (a.empty) {
-        std::filesystem::create_directories(a.output);
-        hashbook::save_all(a.output);
+        save_book(a.output);
         std::cout << "empty book written to " << a.output.string() << "\n";
         return EXIT_SUCCESS;
     }
-
-    std::ifstream file;
-    if (!a.games.empty()) {
-        file.open(a.games);
-        if (!file) {
-            std::cerr << "make_book: cannot read " << a.games << "\n";
-            return EXIT_FAILURE;
-        }
-    }
-    std::istream& games = a.games.empty() ? std::cin : file;
-    const hashbook::maker_summary s = hashbook::make_book(games, a.options, std::cerr);
-    if (!s.read_to_end) {
-        std::cerr << "make_book: cannot read " << (a.games.empty() ? "standard input" : a.games)
-                  << "\n";
-        return EXIT_FAILURE;
-    }
-    std::filesystem::create_directories(a.output);
-    hashbook::save_all(a.output);
-    std::cout << "games " << s.games << ", lines skipped " << s.skipped << ", positions "
-              << s.positions << ", moves left out " << s.moves_left_out
-              << ", additions refused (book full) " << s.not_added << "\n";
+    const auto s = read_games(a);
+    if (!s) return EXIT_FAILURE;
+    save_book(a.output);
+    std::cout << "games " << s->games << ", lines skipped " << s->skipped << ", positions "
+              << s->positions << ", moves left out " << s->moves_left_out
+              << ", additions refused (book full) " << s->not_added << "\n";
     return EXIT_SUCCESS;
 }
 
@@ -121,6 +183,10 @@ int main(int argc, char** argv) {
     // shows a read error as a failed stream; through the C stream it would
     // look like the end of input.
     std::ios::sync_with_stdio(false);
+    // A write past the file size limit then fails like any other write,
+    // which is reported after the partly written file is taken away, instead
+    // of ending the process on the spot.
+    std::signal(SIGXFSZ, SIG_IGN);
     const arguments a = parse(argc, argv);
     try {
         return run(a);

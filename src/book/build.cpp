@@ -1,6 +1,7 @@
 // Building a book in memory (put_book) and writing both files (save_all).
 #include "book/file_io.hpp"
 #include "book/hashbook.hpp"
+#include "book/replace.hpp"
 
 namespace hashbook {
 
@@ -60,27 +61,35 @@ bool put_book(std::uint64_t key, std::uint8_t from, std::uint8_t to, char result
     return true;
 }
 
-// Both files are opened, and so checked, before either is emptied: a file
-// that cannot be written leaves the earlier book whole.
+// Both files are checked before anything is written, and each is written
+// whole under a temporary name before either takes its place: a file that
+// cannot be written, or a write that fails, leaves the earlier book whole.
 void save_all(const std::filesystem::path& folder) {
-    element_file book_file = element_file::open_write(folder / book_file_name);
-    element_file index_file = element_file::open_write(folder / index_file_name);
-    book_file.empty();
-    index_file.empty();
+    file_replacement book(folder / book_file_name);
+    file_replacement index(folder / index_file_name);
+    if (book.same_file(index))
+        throw use_error(book.name() + " and " + index.name() + " are the same file");
 
+    element_file& book_file = book.start();
     record_image image;
     for (std::int32_t n = 1; n <= record_count; ++n) {
         encode(record(n), image);
         book_file.write(image.data(), image.size());
     }
-    book_file.close();
+    book.finish();
 
+    element_file& index_file = index.start();
     index_image entry;
     for (std::uint32_t head : hash_index) {
         encode(head, entry);
         index_file.write(entry.data(), entry.size());
     }
-    index_file.close();
+    index.finish();
+
+    // Only the renames are left, each in a folder where a file was just
+    // made; once the first is done the earlier pair cannot be put back.
+    book.commit();
+    index.commit();
 }
 
 }  // namespace hashbook

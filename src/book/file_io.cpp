@@ -12,10 +12,6 @@
 
 namespace hashbook {
 
-namespace {
-
-constexpr mode_t new_file_mode = 0666;  // narrowed by the umask, as any new file
-
 [[noreturn]] void raise_open_failure(const std::string& name, int error, const char* missing) {
     if (error == ENOENT || error == ENOTDIR) throw name_error(name + missing);
     throw use_error(name + ": cannot be opened (" + std::strerror(error) + ")");
@@ -23,6 +19,19 @@ constexpr mode_t new_file_mode = 0666;  // narrowed by the umask, as any new fil
 
 [[noreturn]] void raise_not_regular(const std::string& name) {
     throw use_error(name + ": not a regular file");
+}
+
+namespace {
+
+// Takes fd over as a stream; the descriptor is closed when that fails.
+std::FILE* stream_over(int fd, const std::string& name, const char* mode) {
+    std::FILE* f = ::fdopen(fd, mode);
+    if (f == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        throw use_error(name + ": cannot be opened (" + std::strerror(error) + ")");
+    }
+    return f;
 }
 
 // Takes over fd, opened on name without blocking, when it is a regular file;
@@ -38,13 +47,7 @@ std::FILE* regular_file(int fd, const std::string& name, const char* mode) {
         ::close(fd);
         raise_not_regular(name);
     }
-    std::FILE* f = ::fdopen(fd, mode);
-    if (f == nullptr) {
-        const int error = errno;
-        ::close(fd);
-        throw use_error(name + ": cannot be opened (" + std::strerror(error) + ")");
-    }
-    return f;
+    return stream_over(fd, name, mode);
 }
 
 }  // namespace
@@ -59,21 +62,9 @@ element_file element_file::open_read(const std::filesystem::path& path) {
     return element_file(std::unique_ptr<std::FILE, closer>(regular_file(fd, name, "rb")), name);
 }
 
-// Only a regular file is written, for the same reasons; it is not emptied
-// here, so that a caller can check every file it writes before it empties
-// any. A FIFO without a reader (ENXIO) and a folder (EISDIR) fail the open
-// itself.
-element_file element_file::open_write(const std::filesystem::path& path) {
-    const std::string name = path.string();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK, new_file_mode);
-    if (fd < 0 && (errno == ENXIO || errno == EISDIR)) raise_not_regular(name);
-    if (fd < 0) raise_open_failure(name, errno, ": no such folder");
-    return element_file(std::unique_ptr<std::FILE, closer>(regular_file(fd, name, "wb")), name);
-}
-
-void element_file::empty() {
-    if (::ftruncate(::fileno(file_.get()), 0) != 0)
-        throw device_error(name_ + ": cannot be emptied (" + std::strerror(errno) + ")");
+element_file element_file::write_to(int fd, std::string name) {
+    std::FILE* f = stream_over(fd, name, "wb");
+    return element_file(std::unique_ptr<std::FILE, closer>(f), std::move(name));
 }
 
 void element_file::read(std::uint8_t* out, std::size_t size, std::int64_t index,
@@ -89,7 +80,14 @@ void element_file::read(std::uint8_t* out, std::size_t size, std::int64_t index,
 
 void element_file::write(const std::uint8_t* in, std::size_t size) {
     if (std::fwrite(in, 1, size, file_.get()) != size)
-        throw device_error(name_ + ": write failed");
+        throw device_error(name_ + ": write failed (" + std::strerror(errno) + ")");
+}
+
+// A full disk can show only here: the file system may take its blocks at
+// the flush.
+void element_file::flush_to_disk() {
+    if (std::fflush(file_.get()) != 0 || ::fsync(::fileno(file_.get())) != 0)
+        throw device_error(name_ + ": write failed (" + std::strerror(errno) + ")");
 }
 
 void element_file::close() {

@@ -11,18 +11,20 @@
 
 namespace hashbook {
 
+// The errors of a file that cannot be opened: name_error when it (or, by
+// missing, its folder) does not exist, use_error otherwise.
+[[noreturn]] void raise_open_failure(const std::string& name, int error, const char* missing);
+// The use_error of a file that is no regular file.
+[[noreturn]] void raise_not_regular(const std::string& name);
+
 class element_file {
 public:
     // Opens a regular file for reading, never blocking (name_error when
     // missing, use_error when it is no regular file or cannot be opened).
     static element_file open_read(const std::filesystem::path& path);
-    // Opens a regular file for writing, created when absent and never
-    // blocking, without emptying it (name_error when the folder is missing,
-    // use_error when it is no regular file or cannot be opened).
-    static element_file open_write(const std::filesystem::path& path);
-
-    // Empties a file opened for writing: device_error when it fails.
-    void empty();
+    // Writes to fd, a file newly created for writing, which it takes over;
+    // name is the file's name in error reports.
+    static element_file write_to(int fd, std::string name);
 
     // Reads element number index (0-based) of total, size bytes: end_error
     // when the file ends before it, data_error when it ends inside it,
@@ -30,6 +32,8 @@ public:
     void read(std::uint8_t* out, std::size_t size, std::int64_t index, std::int64_t total);
     // Writes size bytes: device_error when the write does not complete.
     void write(const std::uint8_t* in, std::size_t size);
+    // Sends everything written to the disk: device_error when it fails.
+    void flush_to_disk();
     // Closes the file; a failing close of a written file is a device_error.
     void close();
 

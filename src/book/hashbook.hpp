@@ -59,9 +59,11 @@ move_pair get_book(color side, castle_flags_t castle_flags, std::int32_t ep_squa
 bool put_book(std::uint64_t key, std::uint8_t from, std::uint8_t to, char result);
 
 // Writes both tables whole to "book.bin" and "booki.bin" in folder (the
-// working directory when empty), replacing existing files. Anything but a
-// regular file in place of either is refused (use_error) without blocking,
-// before either file is touched.
+// working directory when empty), replacing the pair whole or not at all: a
+// symbolic link is replaced at its target and an existing file keeps its
+// permission bits. Anything but a regular file in place of either, or the
+// two names for one file, is refused (use_error) without blocking, before
+// anything is written; a failed write (device_error) leaves both as they were.
 void save_all(const std::filesystem::path& folder = {});
 
 // Records in use plus one.

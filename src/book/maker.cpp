@@ -114,6 +114,18 @@ std::optional<std::string> play_line(std::string_view text, game& out) {
     return std::nullopt;
 }
 
+// The next line of games; false at the end of input, or at a failed read
+// with its reason in failure. The stream reports a failed read by an
+// exception that carries the system's error.
+bool next_line(std::istream& games, std::string& line, std::string& failure) {
+    try {
+        return static_cast<bool>(std::getline(games, line));
+    } catch (const std::ios_base::failure& e) {
+        failure = e.code() == std::io_errc::stream ? "read failed" : e.code().message();
+        return false;
+    }
+}
+
 bool blank(std::string_view line) {
     return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
@@ -162,7 +174,9 @@ maker_summary make_book(std::istream& games, const maker_options& options, std::
     maker_summary summary;
     std::vector<game> played;
     std::string line;
-    for (std::int64_t number = 1; std::getline(games, line); ++number) {
+    const std::ios::iostate caller_exceptions = games.exceptions();
+    games.exceptions(std::ios::badbit);
+    for (std::int64_t number = 1; next_line(games, line, summary.read_failure); ++number) {
         if (blank(line)) continue;
         game g;
         if (const auto error = play_line(line, g)) {
@@ -173,6 +187,7 @@ maker_summary make_book(std::istream& games, const maker_options& options, std::
         played.push_back(std::move(g));
     }
     summary.read_to_end = games.eof() && !games.bad();
+    games.exceptions(caller_exceptions);
     summary.games = static_cast<std::int32_t>(played.size());
 
     const std::size_t plies = static_cast<std::size_t>(std::max(options.plies, 0));

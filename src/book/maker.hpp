@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <limits>
+#include <string>
 
 namespace hashbook {
 
@@ -24,6 +25,7 @@ struct maker_summary {
     std::int32_t moves_left_out = 0;  // distinct (position, move) pairs under the share
     std::int32_t not_added = 0;  // additions refused because the table was full
     bool read_to_end = true;     // false when reading the games failed before their end
+    std::string read_failure;    // the system's reason for that failure, when it gave one
 };
 
 // Adds the games to the tables (which the caller has started empty). Needs

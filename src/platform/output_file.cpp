@@ -6,13 +6,9 @@
 
 #include <cerrno>
 
+#include "platform/file_mode.hpp"
+
 namespace platform {
-
-namespace {
-
-constexpr mode_t new_file_mode = 0666;  // narrowed by the umask, as any new file
-
-}  // namespace
 
 descriptor_buffer::~descriptor_buffer() { close(); }
 

@@ -1,10 +1,12 @@
 // Loading the book files: the tables come back as saved, and every missing
 // or short file raises its error before anything else is read.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "book/file_errors.hpp"
 #include "book_fixture.hpp"
+#include "folder_snapshot.hpp"
 #include "platform/fifo.hpp"
 
 namespace {
@@ -36,6 +38,11 @@ protected:
         auto bytes = read_file(name);
         bytes.resize(bytes.size() - bytes_short);
         write_file(name, bytes);
+    }
+
+    // The folder's entries but the log, which the book never writes.
+    std::map<std::string, std::string> snapshot() const {
+        return book_test::folder_snapshot(folder(), {std::string(xboard::log_file_name)});
     }
 
     std::array<hashbook::book_record, hashbook::record_count> saved_tab_;
@@ -152,28 +159,127 @@ TEST_F(BookFiles, NonRegularFileRaisesUseError) {
 }
 
 // Saving over anything but a regular file is refused without blocking, and
-// before either file is emptied: the earlier book stays whole.
-TEST_F(BookFiles, SavingOverANonRegularFileRaisesUseErrorAndKeepsTheBook) {
+// before anything is written: the other file stays as it was, present or
+// absent, and nothing else appears.
+TEST_F(BookFiles, SavingOverANonRegularFileRaisesUseErrorAndChangesNothing) {
     for (std::size_t file = 0; file < 2; ++file) {
         const std::string& other = book_files[1 - file];
-        for (const auto& kind : non_regular_kinds) {
-            SCOPED_TRACE(book_files[file] + " " + kind.name);
-            save_sample();
-            const std::vector<char> other_bytes = read_file(other);
-            fs::remove(folder() / book_files[file]);
-            kind.make(folder() / book_files[file]);
-            hashbook::put_book(0x5555222233334444ull, 12, 28, '1');
-            try {
-                hashbook::save_all(folder());
-                ADD_FAILURE() << "saved";
-            } catch (const hashbook::use_error& e) {
-                EXPECT_EQ(e.message(),
-                          (folder() / book_files[file]).string() + ": not a regular file");
+        for (const bool other_present : {true, false}) {
+            for (const auto& kind : non_regular_kinds) {
+                SCOPED_TRACE(book_files[file] + " " + kind.name +
+                             (other_present ? "" : ", the other file absent"));
+                save_sample();
+                if (!other_present) fs::remove(folder() / other);
+                fs::remove(folder() / book_files[file]);
+                kind.make(folder() / book_files[file]);
+                const auto before = snapshot();
+                hashbook::put_book(0x5555222233334444ull, 12, 28, '1');
+                try {
+                    hashbook::save_all(folder());
+                    ADD_FAILURE() << "saved";
+                } catch (const hashbook::use_error& e) {
+                    EXPECT_EQ(e.message(),
+                              (folder() / book_files[file]).string() + ": not a regular file");
+                }
+                EXPECT_EQ(snapshot(), before);
+                fs::remove_all(folder() / book_files[file]);
             }
-            EXPECT_EQ(read_file(other), other_bytes);
-            fs::remove_all(folder() / book_files[file]);
         }
     }
+}
+
+void symlink_in_place(const fs::path& target, const fs::path& link) {
+    fs::remove(link);
+    fs::create_symlink(target, link);
+}
+
+// Two names for one file would have the index written over the records:
+// refused before anything is written, whichever name is the link.
+TEST_F(BookFiles, SavingUnderTwoNamesOfOneFileIsRefused) {
+    const fs::path records = hashbook::book_file_name;
+    const fs::path index = hashbook::index_file_name;
+    // Each makes the link in place of the name it links.
+    const struct {
+        const char* what;
+        void (*link)(const fs::path& folder);
+    } cases[] = {
+        {"index a symbolic link to the records",
+         [](const fs::path& f) { symlink_in_place("book.bin", f / "booki.bin"); }},
+        {"records a symbolic link to the index",
+         [](const fs::path& f) { symlink_in_place("booki.bin", f / "book.bin"); }},
+        {"index a hard link to the records",
+         [](const fs::path& f) {
+             fs::remove(f / "booki.bin");
+             fs::create_hard_link(f / "book.bin", f / "booki.bin");
+         }},
+        {"records a hard link to the index",
+         [](const fs::path& f) {
+             fs::remove(f / "book.bin");
+             fs::create_hard_link(f / "booki.bin", f / "book.bin");
+         }},
+        {"both symbolic links to a third file",
+         [](const fs::path& f) {
+             fs::rename(f / "book.bin", f / "shared.bin");
+             fs::create_symlink("shared.bin", f / "book.bin");
+             symlink_in_place("./shared.bin", f / "booki.bin");
+         }},
+        {"index a symbolic link to the absent records",
+         [](const fs::path& f) {
+             fs::remove(f / "book.bin");
+             symlink_in_place("book.bin", f / "booki.bin");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        save_sample();
+        c.link(folder());
+        const auto before = snapshot();
+        hashbook::put_book(0x5555222233334444ull, 12, 28, '1');
+        try {
+            hashbook::save_all(folder());
+            ADD_FAILURE() << "saved";
+        } catch (const hashbook::use_error& e) {
+            EXPECT_EQ(e.message(), (folder() / records).string() + " and " +
+                                       (folder() / index).string() + " are the same file");
+        }
+        EXPECT_EQ(snapshot(), before);
+        for (const char* name : {"book.bin", "booki.bin", "shared.bin"}) fs::remove(folder() / name);
+    }
+}
+
+// A saved book replaces the files that the user set up without changing how
+// they are set up: a symbolic link stays a link and the file it points to
+// gets the book, permission bits stay, an absent file is made as any new
+// file is, and no temporary file is left behind.
+TEST_F(BookFiles, SavingKeepsLinksAndPermissionBits) {
+    save_sample();
+    fs::create_directory(folder() / "elsewhere");
+    fs::rename(folder() / hashbook::book_file_name, folder() / "elsewhere" / "records.bin");
+    fs::create_symlink(fs::path("elsewhere") / "records.bin", folder() / hashbook::book_file_name);
+    fs::permissions(folder() / "elsewhere" / "records.bin", fs::perms(0640));
+    fs::permissions(folder() / hashbook::index_file_name, fs::perms(0600));
+    hashbook::put_book(0x5555222233334444ull, 12, 28, '1');
+    hashbook::save_all(folder());
+
+    const auto after = snapshot();
+    EXPECT_EQ(after.size(), 4u);  // the two names, the other folder and its file
+    EXPECT_EQ(after.at("book.bin").substr(after.at("book.bin").find(' ') + 1),
+              "link to elsewhere/records.bin");
+    EXPECT_EQ(after.at("elsewhere/records.bin").substr(0, 4), "640 ");
+    EXPECT_EQ(after.at("booki.bin").substr(0, 4), "600 ");
+    saved_tab_ = hashbook::hash_tab;
+    saved_index_ = hashbook::hash_index;
+    hashbook::start_up_at(book_test::fixed_date);
+    hashbook::load_all(folder());
+    EXPECT_TRUE(tables_as_saved());
+
+    fs::remove(folder() / hashbook::index_file_name);
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    hashbook::save_all(folder());
+    EXPECT_EQ(fs::status(folder() / hashbook::index_file_name).permissions(),
+              fs::perms(0666 & ~umask));
+    EXPECT_EQ(snapshot().size(), 4u);
 }
 
 TEST_F(BookFiles, UncaughtReportNamesTheError) {

@@ -59,8 +59,9 @@ void make_book(const fs::path& folder, const std::string& games) {
 }
 
 outcome run_book_maker(const fs::path& folder, const std::string& arguments,
-                       const std::string& input) {
-    const std::string command = "cd " + quoted(folder) + " && " + hang_limit + quoted(book_maker) +
+                       const std::string& input, const std::string& setup) {
+    const std::string command = "cd " + quoted(folder) + " && " +
+                                (setup.empty() ? "" : setup + "; ") + hang_limit + quoted(book_maker) +
                                 " " + arguments + " < " + quoted(fs::path(input)) +
                                 " > stdout.txt 2> stderr.txt";
     outcome result;

@@ -27,10 +27,11 @@ void make_empty_book(const std::filesystem::path& folder);
 void make_book(const std::filesystem::path& folder, const std::string& games);
 
 // Runs the book maker in folder with the given arguments (quoted as needed)
-// and standard input; log stays empty. A run that hangs is stopped after two
+// and standard input, after the shell commands setup (a resource limit, say;
+// none when empty); log stays empty. A run that hangs is stopped after two
 // minutes with status 124.
 outcome run_book_maker(const std::filesystem::path& folder, const std::string& arguments,
-                       const std::string& input = "/dev/null");
+                       const std::string& input = "/dev/null", const std::string& setup = "");
 
 // Runs the engine in folder with script on standard input; a run that
 // hangs is stopped after two minutes with status 124.
