@@ -34,8 +34,8 @@ struct maker_summary {
 // holds an illegal move is reported on report with its line number and
 // skipped, and so is the first addition refused by a full table. Blank
 // lines are ignored. A read error ends the reading like the end of input
-// does, so read_to_end tells the two apart: without it, the book holds only
-// part of the games.
+// does, so read_to_end tells the two apart (and read_failure says why):
+// without it, the book holds only part of the games.
 maker_summary make_book(std::istream& games, const maker_options& options, std::ostream& report);
 
 }  // namespace hashbook

@@ -210,11 +210,14 @@ private:
 TEST_F(BookMaker, ReadErrorIsNotTakenForTheEndOfInput) {
     const auto whole = make("1-0 e2e4 e7e5\n");
     EXPECT_TRUE(whole.read_to_end);
+    EXPECT_EQ(whole.read_failure, "");
     failing_input broken("1-0 e2e4 e7e5\n1-0 d2");
     std::istream in(&broken);
     const auto part = hashbook::make_book(in, {}, report_);
     EXPECT_FALSE(part.read_to_end);
+    EXPECT_EQ(part.read_failure, "read failed");
     EXPECT_EQ(part.games, 1);
+    EXPECT_EQ(in.exceptions(), std::ios::goodbit);  // the caller's stream as it was set
 }
 
 }  // namespace
