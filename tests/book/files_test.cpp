@@ -21,6 +21,11 @@ protected:
         hashbook::put_book(0x1111999933334444ull, 52, 36, '5');
         hashbook::put_book(0x1111222233334444ull, 11, 27, '0');
         hashbook::save_all(folder());
+        remember_and_reset_tables();
+    }
+    // Keeps the tables for tables_as_saved, then resets them as in a fresh
+    // process.
+    void remember_and_reset_tables() {
         saved_tab_ = hashbook::hash_tab;
         saved_index_ = hashbook::hash_index;
         hashbook::start_up_at(book_test::fixed_date);
@@ -43,6 +48,20 @@ protected:
     // The folder's entries but the log, which the book never writes.
     std::map<std::string, std::string> snapshot() const {
         return book_test::folder_snapshot(folder(), {std::string(xboard::log_file_name)});
+    }
+
+    // Saving a book with one more position is refused with a use_error of
+    // the given message, and the folder stays as it was.
+    void expect_save_refused(const std::string& message) {
+        const auto before = snapshot();
+        hashbook::put_book(0x5555222233334444ull, 12, 28, '1');
+        try {
+            hashbook::save_all(folder());
+            ADD_FAILURE() << "saved";
+        } catch (const hashbook::use_error& e) {
+            EXPECT_EQ(e.message(), message);
+        }
+        EXPECT_EQ(snapshot(), before);
     }
 
     std::array<hashbook::book_record, hashbook::record_count> saved_tab_;
@@ -172,16 +191,8 @@ TEST_F(BookFiles, SavingOverANonRegularFileRaisesUseErrorAndChangesNothing) {
                 if (!other_present) fs::remove(folder() / other);
                 fs::remove(folder() / book_files[file]);
                 kind.make(folder() / book_files[file]);
-                const auto before = snapshot();
-                hashbook::put_book(0x5555222233334444ull, 12, 28, '1');
-                try {
-                    hashbook::save_all(folder());
-                    ADD_FAILURE() << "saved";
-                } catch (const hashbook::use_error& e) {
-                    EXPECT_EQ(e.message(),
-                              (folder() / book_files[file]).string() + ": not a regular file");
-                }
-                EXPECT_EQ(snapshot(), before);
+                expect_save_refused((folder() / book_files[file]).string() +
+                                    ": not a regular file");
                 fs::remove_all(folder() / book_files[file]);
             }
         }
@@ -233,16 +244,8 @@ TEST_F(BookFiles, SavingUnderTwoNamesOfOneFileIsRefused) {
         SCOPED_TRACE(c.what);
         save_sample();
         c.link(folder());
-        const auto before = snapshot();
-        hashbook::put_book(0x5555222233334444ull, 12, 28, '1');
-        try {
-            hashbook::save_all(folder());
-            ADD_FAILURE() << "saved";
-        } catch (const hashbook::use_error& e) {
-            EXPECT_EQ(e.message(), (folder() / records).string() + " and " +
-                                       (folder() / index).string() + " are the same file");
-        }
-        EXPECT_EQ(snapshot(), before);
+        expect_save_refused((folder() / records).string() + " and " +
+                            (folder() / index).string() + " are the same file");
         for (const char* name : {"book.bin", "booki.bin", "shared.bin"}) fs::remove(folder() / name);
     }
 }
@@ -267,9 +270,7 @@ TEST_F(BookFiles, SavingKeepsLinksAndPermissionBits) {
               "link to elsewhere/records.bin");
     EXPECT_EQ(after.at("elsewhere/records.bin").substr(0, 4), "640 ");
     EXPECT_EQ(after.at("booki.bin").substr(0, 4), "600 ");
-    saved_tab_ = hashbook::hash_tab;
-    saved_index_ = hashbook::hash_index;
-    hashbook::start_up_at(book_test::fixed_date);
+    remember_and_reset_tables();
     hashbook::load_all(folder());
     EXPECT_TRUE(tables_as_saved());
 
